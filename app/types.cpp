@@ -1,0 +1,18 @@
+#include "app/types.h"
+
+#include "engine/core/describe.h"
+#include "game/game_types.h"
+
+namespace bv {
+
+void register_all_types() {
+    static const bool done = [] {
+        TypeRegistry& r = TypeRegistry::instance();
+        register_engine_types(r);
+        game::register_game_types(r);
+        return true;
+    }();
+    (void)done;
+}
+
+}  // namespace bv

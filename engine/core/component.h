@@ -1,0 +1,87 @@
+// Base of every component: lifecycle hooks called by the engine in a fixed frame order, and the
+// helpers components use to talk (messages, delayed calls, routines, look-ups).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/message.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/core/types.h"
+
+namespace bv {
+
+class Engine;
+class GameObject;
+class Transform;
+class TypeInfo;
+class Collider;
+struct Collision;
+
+class Component : public Lifetime {
+public:
+    Component() = default;
+    ~Component() override = default;
+
+    [[nodiscard]] virtual const TypeInfo& type() const = 0;
+
+    // Lifecycle, in the engine's order: awake and on_enable at creation, start before the first
+    // update, then fixed_update / update / late_update every frame, on_disable and on_destroy.
+    virtual void awake() {}
+    virtual void on_enable() {}
+    virtual void start() {}
+    virtual void fixed_update() {}
+    virtual void update() {}
+    virtual void late_update() {}
+    virtual void on_disable() {}
+    virtual void on_destroy() {}
+    virtual void on_trigger_enter(Collider& other) {}
+    virtual void on_trigger_exit(Collider& other) {}
+    virtual void on_collision_enter(const Collision& collision) {}
+
+    [[nodiscard]] GameObject& game_object() const { return *object_; }
+    [[nodiscard]] Transform& transform() const;
+    [[nodiscard]] Engine& engine() const;
+
+    [[nodiscard]] bool enabled() const { return enabled_; }
+    void set_enabled(bool on);
+    [[nodiscard]] bool is_active_and_enabled() const;
+
+    template <class T>
+    [[nodiscard]] T* get_component() const;
+
+    // Messages and delayed calls by name on this component.
+    void send_to(GameObject& target, MessageId name, const Arg& arg = {}) const;
+    void invoke(MessageId name, float seconds);
+    void invoke_repeating(MessageId name, float seconds, float rate);
+    void cancel_invoke();
+    void cancel_invoke(MessageId name);
+    [[nodiscard]] bool is_invoking(MessageId name) const;
+
+    RoutineId start_routine(Routine routine);
+    void stop_routine(RoutineId id);
+    void stop_all_routines();
+
+    // Time and randomness of the engine, for brevity in game code.
+    [[nodiscard]] double time() const;
+    [[nodiscard]] float delta_time() const;
+    [[nodiscard]] int random_int(int lo, int hi) const;
+    [[nodiscard]] float random_real(float lo, float hi) const;
+
+private:
+    friend class Engine;
+    friend class GameObject;
+
+    GameObject* object_ = nullptr;
+    std::uint32_t hooks_ = 0;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enable_sent_ = false;  // on_enable delivered and not yet undone by on_disable
+    bool started_ = false;
+    bool destroy_requested_ = false;
+    bool swept_ = false;
+};
+
+}  // namespace bv

@@ -1,0 +1,64 @@
+#include "engine/core/describe.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+
+namespace bv {
+
+void FieldTable::read_all(void* owner, const Json& values, LoadContext& ctx,
+                          std::string_view type_name) const {
+    if (!values.is_object())
+        throw ContentError("fields of " + std::string(type_name) + " must be an object, got " +
+                           json_type_name(values));
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const FieldInfo* f = find(it.key());
+        if (!f) throw ContentError("field '" + it.key() + "': " + std::string(type_name) + " has no such field");
+        try {
+            f->read(owner, it.value(), ctx);
+        } catch (const ContentError& e) {
+            throw ContentError("field '" + it.key() + "': " + e.what());
+        }
+    }
+}
+
+Json FieldTable::write_all(const void* owner) const {
+    Json out = Json::object();
+    for (const FieldInfo& f : fields_) out[f.name] = f.write(owner);
+    return out;
+}
+
+void TypeInfo::set_handler(MessageId id, const Handler& h) {
+    if (handlers_.size() <= id.index()) handlers_.resize(id.index() + 1);
+    if (!handlers_[id.index()].thunk) operations_.push_back(id.name());
+    handlers_[id.index()] = h;
+}
+
+bool handler_accepts(const Handler& h, const Arg& arg, const Component& target, MessageId id) {
+    if (!h.takes_arg) return true;
+    ArgKind given = arg.kind();
+    if (given == h.param || (h.param == ArgKind::float_ && given == ArgKind::int_)) return true;
+    log_error("'" + id.name() + "' on " + target.type().name() + " at " + target.game_object().path() +
+              " takes " + Arg::kind_name(h.param) + ", got " + Arg::kind_name(given) + "; not called");
+    return false;
+}
+
+TypeRegistry& TypeRegistry::instance() {
+    static TypeRegistry registry;
+    return registry;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) const {
+    auto it = by_name_.find(std::string(name));
+    return it == by_name_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> TypeRegistry::names() const {
+    std::vector<std::string> out;
+    for (const auto& [name, info] : by_name_) out.push_back(name);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace bv

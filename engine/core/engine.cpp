@@ -1,0 +1,609 @@
+#include "engine/core/engine.h"
+
+#include <algorithm>
+
+#include "engine/core/describe.h"
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+
+namespace bv {
+
+float Engine::time_scale_ = 1.0f;
+
+struct Engine::Invocation {
+    Ref<Component> target;
+    const Component* raw = nullptr;
+    MessageId name;
+    double due = 0.0;
+    double repeat = 0.0;
+    std::uint64_t seq = 0;
+    bool cancelled = false;
+};
+
+struct Engine::RoutineEntry {
+    RoutineId id = 0;
+    Routine::Handle handle;
+    Ref<Component> owner;
+    const Component* owner_raw = nullptr;
+    RoutineId parent = 0;
+    bool stopped = false;
+    bool running = false;
+    bool finished = false;
+};
+
+struct Engine::DelayedDestroy {
+    Ref<GameObject> object;
+    Ref<Component> component;
+    double due = 0.0;
+};
+
+namespace {
+
+OrderedJson arg_json(const Arg& arg) {
+    switch (arg.kind()) {
+        case ArgKind::none: return nullptr;
+        case ArgKind::int_: return arg.as_int();
+        case ArgKind::float_: return arg.as_float();
+        case ArgKind::bool_: return arg.as_bool();
+        case ArgKind::string: return arg.as_string();
+        case ArgKind::vec3: {
+            Vec3 v = arg.as_vec3();
+            return OrderedJson::array({v.x, v.y, v.z});
+        }
+        case ArgKind::object: {
+            GameObject* o = arg.as_object();
+            return o ? OrderedJson(o->path()) : OrderedJson(nullptr);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : message_cap_(options.message_cap),
+      screen_width_(options.screen_width),
+      screen_height_(options.screen_height),
+      random_(options.seed) {
+    trace_.set_clock([this] { return frame_; }, [this] { return time_; });
+}
+
+Engine::~Engine() {
+    // Routine frames go first: their locals may point into components.
+    for (auto& r : routines_)
+        if (r->handle) r->handle.destroy();
+    routines_.clear();
+    invocations_.clear();
+    for (auto& o : objects_) o->end_lifetime();
+    for (Component* c : components_) c->end_lifetime();
+    components_.clear();
+    pending_start_.clear();
+    objects_.clear();
+}
+
+void Engine::set_time_scale(float scale) { time_scale_ = scale < 0.0f ? 0.0f : scale; }
+
+void Engine::register_statics() { register_static("Time.time_scale", &time_scale_); }
+
+void Engine::set_screen_size(int width, int height) {
+    screen_width_ = width;
+    screen_height_ = height;
+}
+
+void Engine::add_system(EngineSystem* system) { systems_.push_back(system); }
+
+void Engine::remove_system(EngineSystem* system) { std::erase(systems_, system); }
+
+// ---------------------------------------------------------------------------------------------
+// The frame
+
+void Engine::step(double real_seconds) {
+    ++frame_;
+    messages_this_frame_ = 0;
+    cap_reported_ = false;
+    if (!(real_seconds > 0.0)) real_seconds = 0.0;
+    unscaled_delta_ = static_cast<float>(real_seconds);
+    unscaled_time_ += real_seconds;
+    double scaled = std::min(real_seconds, kMaxFrameTime) * time_scale_;
+    delta_time_ = static_cast<float>(scaled);
+    time_ += scaled;
+
+    input_.advance_frame();
+    run_starts();
+    run_fixed_steps();
+    run_hook(kHookUpdate, &Component::update);
+    run_due_work();
+    run_hook(kHookLateUpdate, &Component::late_update);
+    sweep_destroys();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->end_of_frame();
+    sweep_routines();
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
+}
+
+void Engine::run_starts() {
+    std::vector<Component*> pending;
+    pending.swap(pending_start_);
+    for (Component* c : pending) {
+        if (c->started_ || c->swept_) continue;
+        if (!c->awoken_ || !c->enabled_ || !c->object_->active_in_hierarchy_ || c->destroy_requested_) {
+            if (!c->destroy_requested_) pending_start_.push_back(c);
+            continue;
+        }
+        c->started_ = true;
+        c->start();
+    }
+}
+
+void Engine::run_fixed_steps() {
+    // A small tolerance keeps 50 steps in a second of 60 frames despite rounding.
+    while (fixed_time_ + kFixedStep <= time_ + 1e-9) {
+        fixed_time_ += kFixedStep;
+        in_fixed_ = true;
+        run_hook(kHookFixedUpdate, &Component::fixed_update);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixed_step(kFixedStep);
+        in_fixed_ = false;
+    }
+}
+
+void Engine::run_hook(std::uint32_t bit, void (Component::*hook)()) {
+    // Components added during the loop are appended and skipped: they have not started yet.
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!(c->hooks_ & bit) || !c->started_ || !c->enabled_ || !c->object_->active_in_hierarchy_)
+            continue;
+        (c->*hook)();
+    }
+}
+
+void Engine::run_due_work() {
+    // Delayed destroys.
+    if (!delayed_destroys_.empty()) {
+        std::vector<DelayedDestroy> due;
+        std::erase_if(delayed_destroys_, [&](DelayedDestroy& d) {
+            if (time_ + 1e-9 < d.due) return false;
+            due.push_back(std::move(d));
+            return true;
+        });
+        for (DelayedDestroy& d : due) {
+            if (GameObject* o = d.object.get()) destroy(*o);
+            if (Component* c = d.component.get()) destroy(*c);
+        }
+    }
+
+    // Delayed calls, in due order; ones made by these calls wait for their own time.
+    if (!invocations_.empty()) {
+        std::vector<Invocation> due;
+        std::erase_if(invocations_, [&](Invocation& inv) {
+            if (inv.cancelled) return true;
+            if (time_ + 1e-9 < inv.due) return false;
+            due.push_back(inv);
+            return true;
+        });
+        std::sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) {
+            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+        });
+        for (Invocation& inv : due) {
+            Component* c = inv.target.get();
+            if (!c || !c->object_->active_in_hierarchy_) continue;
+            if (inv.repeat > 0.0) {
+                Invocation next = inv;
+                next.due += inv.repeat;
+                next.seq = ++invoke_seq_;
+                invocations_.push_back(next);
+            }
+            const Handler* h = c->type().handler(inv.name);
+            if (!h) continue;
+            if (trace_.enabled())
+                trace_.emit("invoke", {{"to", c->object_->path()}, {"name", inv.name.name()}});
+            if (!message_allowed(inv.name, *c->object_)) continue;
+            if (handler_accepts(*h, Arg{}, *c, inv.name)) h->thunk(*h, *c, Arg{});
+        }
+    }
+
+    run_routines();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Objects and components
+
+GameObject& Engine::create_object(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& o = *objects_.back();
+    if (parent) o.set_parent(parent, false);
+    return o;
+}
+
+std::vector<GameObject*> Engine::roots() const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (!o->parent_) out.push_back(o.get());
+    return out;
+}
+
+void Engine::register_component(Component& c) {
+    c.hooks_ = c.type().hooks();
+    components_.push_back(&c);
+    pending_start_.push_back(&c);
+    if (batch_depth_ > 0) {
+        batch_.push_back(&c);
+    } else if (c.object_->active_in_hierarchy_) {
+        awake_component(c);
+    }
+}
+
+void Engine::awake_component(Component& c) {
+    c.awoken_ = true;
+    c.awake();
+    if (c.enabled_ && !c.enable_sent_ && c.object_->active_in_hierarchy_ && !c.destroy_requested_) {
+        c.enable_sent_ = true;
+        c.on_enable();
+    }
+}
+
+void Engine::begin_batch() { ++batch_depth_; }
+
+void Engine::end_batch() {
+    if (batch_depth_ == 0 || --batch_depth_ > 0) return;
+    std::vector<Component*> batch;
+    batch.swap(batch_);
+    for (Component* c : batch)
+        if (!c->awoken_ && !c->destroy_requested_ && c->object_->active_in_hierarchy_)
+            awake_component(*c);
+}
+
+void Engine::activation_changed(GameObject& object, bool now_active) {
+    for (std::size_t i = 0; i < object.components_.size(); ++i) {
+        Component* c = object.components_[i].get();
+        if (c->destroy_requested_) continue;
+        if (now_active) {
+            if (!object.active_in_hierarchy_) return;  // an earlier hook deactivated it again
+            if (!c->awoken_) {
+                if (batch_depth_ == 0 || std::find(batch_.begin(), batch_.end(), c) == batch_.end())
+                    awake_component(*c);
+            } else if (c->enabled_ && !c->enable_sent_) {
+                c->enable_sent_ = true;
+                c->on_enable();
+            }
+        } else {
+            if (c->enable_sent_) {
+                c->enable_sent_ = false;
+                c->on_disable();
+            }
+            stop_owned_work(*c);
+        }
+    }
+}
+
+void Engine::component_enable_changed(Component& c) {
+    if (!c.object_->active_in_hierarchy_ || !c.awoken_ || c.destroy_requested_) return;
+    if (c.enabled_ && !c.enable_sent_) {
+        c.enable_sent_ = true;
+        c.on_enable();
+    } else if (!c.enabled_ && c.enable_sent_) {
+        c.enable_sent_ = false;
+        c.on_disable();
+    }
+}
+
+void Engine::destroy(GameObject& object, float delay) {
+    if (delay > 0.0f) {
+        delayed_destroys_.push_back({Ref<GameObject>(&object), {}, time_ + delay});
+        return;
+    }
+    mark_destroy(object);
+}
+
+void Engine::mark_destroy(GameObject& object) {
+    object.destroy_requested_ = true;
+    for (GameObject* c : object.children_) mark_destroy(*c);
+    destroys_pending_ = true;
+}
+
+void Engine::destroy(Component& component, float delay) {
+    if (delay > 0.0f) {
+        delayed_destroys_.push_back({{}, Ref<Component>(&component), time_ + delay});
+        return;
+    }
+    component.destroy_requested_ = true;
+    destroys_pending_ = true;
+}
+
+void Engine::destroy_component_now(Component& c) {
+    if (c.enable_sent_) {
+        c.enable_sent_ = false;
+        c.on_disable();
+    }
+    stop_owned_work(c);
+    if (c.awoken_) c.on_destroy();
+    c.swept_ = true;
+    c.end_lifetime();
+}
+
+void Engine::destroy_now(GameObject& object) {
+    // Children first, so that a parent's on_destroy still finds nothing half-gone above it.
+    std::vector<GameObject*> children = object.children_;
+    for (GameObject* child : children) destroy_now(*child);
+    for (auto& c : object.components_)
+        if (!c->swept_) destroy_component_now(*c);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->object_destroyed(object);
+    if (object.parent_) std::erase(object.parent_->children_, &object);
+    object.parent_ = nullptr;
+    object.swept_ = true;
+    object.end_lifetime();
+}
+
+void Engine::sweep_destroys() {
+    bool any = false;
+    // on_destroy may destroy more; keep going until nothing is left.
+    for (int round = 0; destroys_pending_ && round < 64; ++round) {
+        destroys_pending_ = false;
+        any = true;
+        std::vector<GameObject*> tops;
+        for (auto& o : objects_)
+            if (o->destroy_requested_ && !o->swept_ && (!o->parent_ || !o->parent_->destroy_requested_))
+                tops.push_back(o.get());
+        for (GameObject* o : tops)
+            if (!o->swept_) destroy_now(*o);
+        for (auto& o : objects_) {
+            if (o->swept_) continue;
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (c->destroy_requested_ && !c->swept_) destroy_component_now(*c);
+            }
+        }
+    }
+    if (!any) return;
+
+    std::erase_if(components_, [](Component* c) { return c->swept_; });
+    std::erase_if(pending_start_, [](Component* c) { return c->swept_; });
+    std::erase_if(batch_, [](Component* c) { return c->swept_; });
+    std::vector<std::unique_ptr<GameObject>> graveyard;
+    std::erase_if(objects_, [&](std::unique_ptr<GameObject>& o) {
+        if (!o->swept_) {
+            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->swept_; });
+            return false;
+        }
+        graveyard.push_back(std::move(o));
+        return true;
+    });
+    sweep_routines();
+}
+
+void Engine::destroy_scene_objects() {
+    for (auto& o : objects_)
+        if (!o->parent_ && !o->survives_scene_changes_) mark_destroy(*o);
+    sweep_destroys();
+}
+
+GameObject* Engine::find_with_tag(std::string_view tag) const {
+    for (const auto& o : objects_)
+        if (o->active_in_hierarchy_ && !o->destroy_requested_ && o->tag_ == tag) return o.get();
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    for (const auto& o : objects_)
+        if (o->active_in_hierarchy_ && !o->destroy_requested_ && o->tag_ == tag) out.push_back(o.get());
+    return out;
+}
+
+GameObject* Engine::find_path(std::string_view path) const {
+    if (path.starts_with('/')) path.remove_prefix(1);
+    std::string_view first = path.substr(0, path.find('/'));
+    std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
+    for (const auto& o : objects_) {
+        if (o->parent_ || o->swept_ || o->name_ != first) continue;
+        if (rest.empty()) return o.get();
+        if (GameObject* found = o->find_child(rest)) return found;
+    }
+    return nullptr;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    if (name.find('/') != std::string_view::npos) {
+        GameObject* o = find_path(name);
+        return o && o->active_in_hierarchy_ ? o : nullptr;
+    }
+    for (const auto& o : objects_)
+        if (o->active_in_hierarchy_ && !o->destroy_requested_ && o->name_ == name) return o.get();
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Messages
+
+bool Engine::message_allowed(MessageId name, const GameObject& target) {
+    if (++messages_this_frame_ <= message_cap_) return true;
+    if (!cap_reported_) {
+        cap_reported_ = true;
+        log_error("message cap of " + std::to_string(message_cap_) + " per frame reached at '" +
+                  name.name() + "' to " + target.path() +
+                  ": a message loop is running away; the rest of this frame's messages are dropped");
+    }
+    return false;
+}
+
+void Engine::trace_message(const GameObject* from, const GameObject& to, MessageId name, const Arg& arg) {
+    trace_.emit("message", {{"from", from ? OrderedJson(from->path()) : OrderedJson(nullptr)},
+                            {"to", to.path()},
+                            {"name", name.name()},
+                            {"arg", arg_json(arg)}});
+}
+
+void Engine::send(GameObject& target, MessageId name, const Arg& arg, const GameObject* from) {
+    if (!target.active_in_hierarchy_ || target.swept_) return;
+    if (!message_allowed(name, target)) return;
+    if (trace_.enabled()) trace_message(from, target, name, arg);
+    for (std::size_t i = 0; i < target.components_.size(); ++i) {
+        Component* c = target.components_[i].get();
+        const Handler* h = c->type().handler(name);
+        if (!h || !handler_accepts(*h, arg, *c, name)) continue;
+        h->thunk(*h, *c, arg);
+    }
+}
+
+bool Engine::call(Component& target, MessageId name, const Arg& arg, const GameObject* from) {
+    const Handler* h = target.type().handler(name);
+    if (!h || target.swept_) return false;
+    if (!message_allowed(name, *target.object_)) return false;
+    if (trace_.enabled()) trace_message(from, *target.object_, name, arg);
+    if (!handler_accepts(*h, arg, target, name)) return false;
+    h->thunk(*h, target, arg);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls
+
+void Engine::invoke(Component& target, MessageId name, double delay, double repeat) {
+    if (!target.object_->active_in_hierarchy_) return;
+    Invocation inv;
+    inv.target = Ref<Component>(&target);
+    inv.raw = &target;
+    inv.name = name;
+    inv.due = time_ + std::max(0.0, delay);
+    inv.repeat = repeat;
+    inv.seq = ++invoke_seq_;
+    invocations_.push_back(inv);
+}
+
+void Engine::cancel_invoke(const Component& target) {
+    for (Invocation& inv : invocations_)
+        if (inv.raw == &target) inv.cancelled = true;
+}
+
+void Engine::cancel_invoke(const Component& target, MessageId name) {
+    for (Invocation& inv : invocations_)
+        if (inv.raw == &target && inv.name == name) inv.cancelled = true;
+}
+
+bool Engine::is_invoking(const Component& target, MessageId name) const {
+    for (const Invocation& inv : invocations_)
+        if (inv.raw == &target && inv.name == name && !inv.cancelled) return true;
+    return false;
+}
+
+void Engine::stop_owned_work(const Component& owner) {
+    cancel_invoke(owner);
+    stop_routines_of(owner);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routines
+
+RoutineId Engine::start_routine(Component& owner, Routine routine) {
+    if (!routine.valid()) return 0;
+    if (!owner.object_->active_in_hierarchy_ || owner.swept_) {
+        log_warning("a routine cannot start on inactive object " + owner.object_->path());
+        return 0;
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = next_routine_++;
+    entry->handle = routine.release();
+    entry->owner = Ref<Component>(&owner);
+    entry->owner_raw = &owner;
+    entry->handle.promise().engine = this;
+    entry->handle.promise().id = entry->id;
+    RoutineEntry& e = *entry;
+    routines_.push_back(std::move(entry));
+    resume(e);
+    return e.id;
+}
+
+bool Engine::start_child_routine(RoutineId parent, Routine child) {
+    RoutineEntry* p = nullptr;
+    for (auto& r : routines_)
+        if (r->id == parent) p = r.get();
+    if (!p) return false;
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = next_routine_++;
+    entry->handle = child.release();
+    entry->owner = p->owner;
+    entry->owner_raw = p->owner_raw;
+    entry->parent = parent;
+    entry->handle.promise().engine = this;
+    entry->handle.promise().id = entry->id;
+    RoutineEntry& e = *entry;
+    routines_.push_back(std::move(entry));
+    resume(e);
+    if (e.finished || e.stopped) return false;
+    auto& promise = p->handle.promise();
+    promise.wait = WaitKind::child;
+    promise.child = e.id;
+    return true;
+}
+
+void Engine::resume(RoutineEntry& e) {
+    if (!e.owner.get()) {
+        e.stopped = true;
+        return;
+    }
+    e.running = true;
+    e.handle.resume();
+    e.running = false;
+    if (e.handle.done()) e.finished = true;
+}
+
+bool Engine::routine_ready(const RoutineEntry& e) const {
+    const auto& p = e.handle.promise();
+    if (frame_ <= p.wait_frame && p.wait != WaitKind::child) return false;
+    switch (p.wait) {
+        case WaitKind::none: return false;
+        case WaitKind::seconds: return time_ + 1e-9 >= p.wake_time;
+        case WaitKind::real_seconds: return unscaled_time_ + 1e-9 >= p.wake_time;
+        case WaitKind::next_frame: return true;
+        case WaitKind::until: return p.pred && p.pred();
+        case WaitKind::child:
+            for (const auto& r : routines_)
+                if (r->id == p.child) return r->finished || r->stopped;
+            return true;
+    }
+    return false;
+}
+
+void Engine::run_routines() {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        RoutineEntry& e = *routines_[i];
+        if (e.stopped || e.finished || e.running) continue;
+        if (!e.owner.get()) {
+            e.stopped = true;
+            continue;
+        }
+        if (routine_ready(e)) resume(e);
+    }
+    sweep_routines();
+}
+
+void Engine::stop_routine(RoutineId id) {
+    for (auto& r : routines_) {
+        if (r->id != id || r->stopped) continue;
+        r->stopped = true;
+        for (auto& child : routines_)
+            if (child->parent == id) stop_routine(child->id);
+    }
+}
+
+void Engine::stop_routines_of(const Component& owner) {
+    for (auto& r : routines_)
+        if (r->owner_raw == &owner) r->stopped = true;
+}
+
+bool Engine::routine_running(RoutineId id) const {
+    for (const auto& r : routines_)
+        if (r->id == id) return !r->stopped && !r->finished;
+    return false;
+}
+
+void Engine::sweep_routines() {
+    // A parent waiting on a finished child goes on in the next pass.
+    std::vector<Routine::Handle> dead;
+    std::erase_if(routines_, [&](std::unique_ptr<RoutineEntry>& r) {
+        if (r->running || !(r->stopped || r->finished)) return false;
+        dead.push_back(r->handle);
+        return true;
+    });
+    for (Routine::Handle h : dead) h.destroy();
+}
+
+}  // namespace bv

@@ -1,0 +1,214 @@
+// The runtime all components live in. step() runs one frame in a fixed order:
+//   1 input, 2 start() of new components, 3 fixed steps of 0.02 s game time (fixed_update,
+//   physics, contact callbacks), 4 update(), 5 due routines and delayed calls, 6 late_update(),
+//   7 end of frame (destroys, scene switch), 8 render.
+// Objects made during a frame get their first frame in the next one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/message.h"
+#include "engine/core/random.h"
+#include "engine/core/routine.h"
+#include "engine/core/trace.h"
+#include "engine/services/services.h"
+#include "engine/services/settings.h"
+
+namespace bv {
+
+// Something that takes part in the frame besides components: physics, scene loading, rendering.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void fixed_step(double dt) {}   // inside step 3, after every fixed_update()
+    virtual void end_of_frame() {}          // step 7, after destroys
+    virtual void render() {}                // step 8
+    virtual void object_destroyed(GameObject& object) {}
+};
+
+struct EngineOptions {
+    std::uint64_t seed = 1;
+    int screen_width = 1280;
+    int screen_height = 800;
+    int message_cap = 100000;  // per frame
+};
+
+class Engine {
+public:
+    static constexpr double kFixedStep = 0.02;
+    static constexpr double kMaxFrameTime = 1.0 / 3.0;
+
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void step(double real_seconds);
+
+    // Objects.
+    GameObject& create_object(std::string name, GameObject* parent = nullptr);
+    void destroy(GameObject& object, float delay = 0.0f);
+    void destroy(Component& component, float delay = 0.0f);
+    // Every live object, roots and children, in creation order.
+    [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    [[nodiscard]] std::vector<GameObject*> roots() const;
+
+    // Look-ups find active objects only.
+    [[nodiscard]] GameObject* find_with_tag(std::string_view tag) const;
+    [[nodiscard]] std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    // "/Root/Child" (inactive objects included, as paths name one object exactly).
+    [[nodiscard]] GameObject* find_path(std::string_view path) const;
+    // An active object by name, or by path when the name holds '/'.
+    [[nodiscard]] GameObject* find(std::string_view name) const;
+    template <class T>
+    [[nodiscard]] T* find_object_of_type() const {
+        for (const auto& o : objects_)
+            if (o->active_in_hierarchy() && !o->destroy_requested())
+                if (T* t = o->get_component<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    [[nodiscard]] std::vector<T*> find_objects_of_type() const {
+        std::vector<T*> out;
+        for (const auto& o : objects_)
+            if (o->active_in_hierarchy() && !o->destroy_requested())
+                for (T* t : o->get_components<T>()) out.push_back(t);
+        return out;
+    }
+
+    // Creation batches: components added inside one get awake()/on_enable() only when the
+    // outermost batch ends, in the order they were added (scenes, templates).
+    void begin_batch();
+    void end_batch();
+
+    // Messages.
+    void send(GameObject& target, MessageId name, const Arg& arg = {}, const GameObject* from = nullptr);
+    // Calls the named operation on one component; false when it has none.
+    bool call(Component& target, MessageId name, const Arg& arg = {}, const GameObject* from = nullptr);
+    [[nodiscard]] int messages_this_frame() const { return messages_this_frame_; }
+
+    // Delayed calls (game time).
+    void invoke(Component& target, MessageId name, double delay, double repeat = 0.0);
+    void cancel_invoke(const Component& target);
+    void cancel_invoke(const Component& target, MessageId name);
+    [[nodiscard]] bool is_invoking(const Component& target, MessageId name) const;
+
+    // Routines.
+    RoutineId start_routine(Component& owner, Routine routine);
+    void stop_routine(RoutineId id);
+    void stop_routines_of(const Component& owner);
+    [[nodiscard]] bool routine_running(RoutineId id) const;
+    // Used by awaiting a child routine; false when the child finished at once.
+    bool start_child_routine(RoutineId parent, Routine child);
+
+    // Time.
+    [[nodiscard]] double time() const { return time_; }
+    [[nodiscard]] float delta_time() const { return in_fixed_ ? static_cast<float>(kFixedStep) : delta_time_; }
+    [[nodiscard]] float fixed_delta_time() const { return static_cast<float>(kFixedStep); }
+    [[nodiscard]] double fixed_time() const { return fixed_time_; }
+    [[nodiscard]] double unscaled_time() const { return unscaled_time_; }
+    [[nodiscard]] float unscaled_delta_time() const { return unscaled_delta_; }
+    [[nodiscard]] std::int64_t frame_count() const { return frame_; }
+    [[nodiscard]] static float time_scale() { return time_scale_; }
+    static void set_time_scale(float scale);
+    // Registers the engine's own process statics (the time scale); once, at program start.
+    static void register_statics();
+
+    [[nodiscard]] Random& random() { return random_; }
+    [[nodiscard]] Input& input() { return input_; }
+    [[nodiscard]] Trace& trace() { return trace_; }
+    [[nodiscard]] Services& services() { return services_; }
+    [[nodiscard]] Settings& settings() { return settings_; }
+
+    [[nodiscard]] int screen_width() const { return screen_width_; }
+    [[nodiscard]] int screen_height() const { return screen_height_; }
+    void set_screen_size(int width, int height);
+
+    void add_system(EngineSystem* system);
+    void remove_system(EngineSystem* system);
+
+    // The active scene's name, and destruction of every object that does not survive scene
+    // changes (at once: used between frames by the scene manager).
+    [[nodiscard]] const std::string& scene_name() const { return scene_name_; }
+    void set_scene_name(std::string name) { scene_name_ = std::move(name); }
+    void destroy_scene_objects();
+
+    // Stops everything that belongs to a component: routines and delayed calls.
+    void stop_owned_work(const Component& owner);
+
+    // Called by objects when their activation in the hierarchy changes.
+    void activation_changed(GameObject& object, bool now_active);
+    void component_enable_changed(Component& component);
+
+private:
+    friend class GameObject;
+    struct Invocation;
+    struct RoutineEntry;
+    struct DelayedDestroy;
+
+    void register_component(Component& c);
+    void awake_component(Component& c);
+    void run_starts();
+    void run_fixed_steps();
+    void run_hook(std::uint32_t bit, void (Component::*hook)());
+    void run_due_work();
+    void run_routines();
+    void sweep_destroys();
+    void destroy_now(GameObject& object);
+    void destroy_component_now(Component& c);
+    void mark_destroy(GameObject& object);
+    void resume(RoutineEntry& entry);
+    [[nodiscard]] bool routine_ready(const RoutineEntry& entry) const;
+    void sweep_routines();
+    bool message_allowed(MessageId name, const GameObject& target);
+    void trace_message(const GameObject* from, const GameObject& to, MessageId name, const Arg& arg);
+
+    static float time_scale_;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<Component*> pending_start_;
+    std::vector<Component*> batch_;
+    int batch_depth_ = 0;
+    bool destroys_pending_ = false;
+
+    std::vector<Invocation> invocations_;
+    std::uint64_t invoke_seq_ = 0;
+    std::vector<std::unique_ptr<RoutineEntry>> routines_;
+    RoutineId next_routine_ = 1;
+    std::vector<DelayedDestroy> delayed_destroys_;
+
+    std::vector<EngineSystem*> systems_;
+
+    double time_ = 0.0;
+    double fixed_time_ = 0.0;
+    float delta_time_ = 0.0f;
+    bool in_fixed_ = false;
+    double unscaled_time_ = 0.0;
+    float unscaled_delta_ = 0.0f;
+    std::int64_t frame_ = 0;
+
+    int message_cap_;
+    int messages_this_frame_ = 0;
+    bool cap_reported_ = false;
+
+    int screen_width_;
+    int screen_height_;
+    std::string scene_name_;
+
+    Random random_;
+    Input input_;
+    Trace trace_;
+    Services services_;
+    Settings settings_{*this};
+};
+
+}  // namespace bv

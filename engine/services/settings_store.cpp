@@ -1,0 +1,620 @@
+// Settings stores: an in-memory map and one SQLite file, plus where that file lives.
+// The SQLite store commits every write on its own (WAL journal, synchronous=FULL), so a set_*
+// that returned survives a kill or a power cut. An unreadable file is moved aside, never
+// overwritten; a write the file refuses stays in memory and is saved again with the next write.
+#include "engine/services/settings_store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/log.h"
+
+namespace bv {
+namespace fs = std::filesystem;
+
+namespace {
+
+[[nodiscard]] bool valid_key(std::string_view key) {
+    return key.find('\0') == std::string_view::npos;
+}
+
+// Keys go into log lines, where a raw NUL would cut the line short.
+[[nodiscard]] std::string printable(std::string_view key) {
+    std::string out = "\"";
+    for (char c : key) {
+        if (c == '\0')
+            out += "\\0";
+        else
+            out += c;
+    }
+    out += '"';
+    return out;
+}
+
+// Typed getters, key checks and the set_* overloads are the same for every store; a store
+// only says how to look up, store and erase one value.
+class SettingsBase : public SettingsStore {
+public:
+    [[nodiscard]] int get_int(std::string_view key, int fallback) const override {
+        std::optional<SettingValue> v = get(key);
+        if (const int* i = v ? std::get_if<int>(&*v) : nullptr) return *i;
+        return fallback;
+    }
+    [[nodiscard]] float get_float(std::string_view key, float fallback) const override {
+        std::optional<SettingValue> v = get(key);
+        if (const float* f = v ? std::get_if<float>(&*v) : nullptr) return *f;
+        return fallback;
+    }
+    [[nodiscard]] std::string get_string(std::string_view key,
+                                         std::string_view fallback) const override {
+        std::optional<SettingValue> v = get(key);
+        if (std::string* s = v ? std::get_if<std::string>(&*v) : nullptr) return std::move(*s);
+        return std::string(fallback);
+    }
+    [[nodiscard]] bool has_key(std::string_view key) const override {
+        return get(key).has_value();
+    }
+    [[nodiscard]] std::optional<SettingValue> get(std::string_view key) const final {
+        if (!valid_key(key)) return std::nullopt;
+        return lookup(key);
+    }
+
+    void set_int(std::string_view key, int value) override { write(key, SettingValue(value)); }
+    void set_float(std::string_view key, float value) override {
+        write(key, SettingValue(value));
+    }
+    void set_string(std::string_view key, std::string_view value) override {
+        write(key, SettingValue(std::string(value)));
+    }
+    void delete_key(std::string_view key) override {
+        if (!valid_key(key)) {
+            log_error("settings: refused to delete key " + printable(key) +
+                      ": keys cannot contain NUL characters");
+            return;
+        }
+        erase(key);
+    }
+    void delete_all() override { erase_all(); }
+
+protected:
+    [[nodiscard]] virtual std::optional<SettingValue> lookup(std::string_view key) const = 0;
+    virtual void store(std::string_view key, SettingValue value) = 0;
+    virtual void erase(std::string_view key) = 0;
+    virtual void erase_all() = 0;
+
+private:
+    void write(std::string_view key, SettingValue value) {
+        if (!valid_key(key)) {
+            log_error("settings: refused to write key " + printable(key) +
+                      ": keys cannot contain NUL characters");
+            return;
+        }
+        store(key, std::move(value));
+    }
+};
+
+class MemorySettings final : public SettingsBase {
+public:
+    [[nodiscard]] std::vector<std::pair<std::string, SettingValue>> all() const override {
+        return {values_.begin(), values_.end()};
+    }
+
+protected:
+    [[nodiscard]] std::optional<SettingValue> lookup(std::string_view key) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return std::nullopt;
+        return it->second;
+    }
+    void store(std::string_view key, SettingValue value) override {
+        values_.insert_or_assign(std::string(key), std::move(value));
+    }
+    void erase(std::string_view key) override {
+        auto it = values_.find(key);
+        if (it != values_.end()) values_.erase(it);
+    }
+    void erase_all() override { values_.clear(); }
+
+private:
+    // std::string ordering compares bytes as unsigned, the same order SQLite gives keys.
+    std::map<std::string, SettingValue, std::less<>> values_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// SQLite
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// Resets a reused statement when the use ends: a SELECT left mid-step would pin an old snapshot
+// of the log, so later reads would miss other writers and checkpoints could never finish.
+class StatementUse {
+public:
+    explicit StatementUse(const Statement& s) : s_(s.get()) {}
+    ~StatementUse() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    StatementUse(const StatementUse&) = delete;
+    StatementUse& operator=(const StatementUse&) = delete;
+    [[nodiscard]] sqlite3_stmt* get() const { return s_; }
+
+private:
+    sqlite3_stmt* s_;
+};
+
+[[nodiscard]] std::runtime_error open_error(const fs::path& file, std::string_view reason) {
+    return std::runtime_error("settings: cannot open " + file.string() + ": " + std::string(reason));
+}
+
+[[nodiscard]] bool is_corruption(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+// Errors that will happen again however often the write is retried.
+[[nodiscard]] bool is_permanent(int rc) {
+    rc &= 0xff;
+    return rc == SQLITE_TOOBIG || rc == SQLITE_RANGE || rc == SQLITE_CONSTRAINT ||
+           rc == SQLITE_MISMATCH;
+}
+
+[[nodiscard]] std::string sqlite_reason(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return text + " (code " + std::to_string(rc) + ")";
+}
+
+// Makes a new entry in a folder durable; SQLite syncs its log file but not the folder entries
+// of the database file or of folders we created.
+void sync_directory(const fs::path& dir) {
+    const fs::path target = dir.empty() ? fs::path(".") : dir;
+    int fd = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    (void)::fsync(fd);
+    ::close(fd);
+}
+
+void create_parent_folders(const fs::path& file) {
+    const fs::path parent = file.parent_path();
+    if (parent.empty()) return;
+    std::error_code ec;
+    if (fs::is_directory(parent, ec)) return;
+    std::vector<fs::path> missing;
+    for (fs::path p = parent; !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
+    fs::create_directories(parent, ec);
+    if (ec) throw open_error(file, "cannot create folder " + parent.string() + ": " + ec.message());
+    for (const fs::path& p : missing) sync_directory(p.parent_path());
+}
+
+[[nodiscard]] fs::path with_suffix(const fs::path& file, std::string_view suffix) {
+    fs::path out = file;
+    out += std::string(suffix);
+    return out;
+}
+
+// "settings.db.corrupt", then "settings.db.2.corrupt", ...: an older corrupt file is kept too.
+[[nodiscard]] fs::path unused_corrupt_name(const fs::path& file) {
+    std::error_code ec;
+    fs::path candidate = with_suffix(file, ".corrupt");
+    for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)); ++n) {
+        if (n > 1000) throw open_error(file, "too many corrupt copies next to it");
+        candidate = with_suffix(file, "." + std::to_string(n) + ".corrupt");
+    }
+    return candidate;
+}
+
+// Moves the unreadable file and its log aside so that a fresh store can start without the old
+// log being replayed into it. Throws when it cannot: starting fresh would then lose the file.
+[[nodiscard]] fs::path move_aside(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec))
+        throw open_error(file, "it is not a regular file and cannot be read as settings");
+    const fs::path aside = unused_corrupt_name(file);
+    fs::rename(file, aside, ec);
+    if (ec)
+        throw open_error(file, "it is unreadable and could not be moved aside to " +
+                                   aside.string() + ": " + ec.message());
+    for (std::string_view side : {"-wal", "-journal"}) {
+        const fs::path from = with_suffix(file, side);
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, with_suffix(aside, side), ec);
+        if (ec)
+            throw open_error(file, "could not move " + from.string() + " aside: " + ec.message());
+    }
+    // The shared-memory file only indexes the log and is rebuilt from it.
+    fs::remove(with_suffix(file, "-shm"), ec);
+    sync_directory(file.parent_path());
+    return aside;
+}
+
+struct Connection {
+    Db db;
+    Statement select_one, upsert, remove_one, remove_all, select_all, begin, commit, rollback;
+};
+
+// The file opened as SQLite but is not a usable settings database.
+struct Unusable {
+    std::string reason;
+};
+
+// Runs a statement that returns one text row (pragmas). Returns SQLite's result code.
+[[nodiscard]] int query_text(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+    Statement s(raw);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(raw, 0);
+        out.assign(text ? reinterpret_cast<const char*>(text) : "",
+                   static_cast<std::size_t>(sqlite3_column_bytes(raw, 0)));
+        return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+[[nodiscard]] bool has_expected_columns(sqlite3* db) {
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &raw, nullptr) != SQLITE_OK)
+        return false;
+    Statement s(raw);
+    std::set<std::string> columns;
+    bool key_is_primary = false;
+    while (sqlite3_step(raw) == SQLITE_ROW) {
+        const unsigned char* name = sqlite3_column_text(raw, 1);
+        std::string column = name ? reinterpret_cast<const char*>(name) : "";
+        if (column == "key" && sqlite3_column_int(raw, 5) == 1) key_is_primary = true;
+        columns.insert(std::move(column));
+    }
+    return key_is_primary && columns.count("type") == 1 && columns.count("value") == 1;
+}
+
+[[nodiscard]] Statement prepare(sqlite3* db, const fs::path& file, const char* sql) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(db, rc));
+    return Statement(raw);
+}
+
+// Opens and checks the file. Throws for errors of the surroundings (folder, permissions, locks);
+// returns Unusable when the file's content is the problem.
+[[nodiscard]] std::variant<Connection, Unusable> try_open(const fs::path& file,
+                                                         const SqliteSettingsOptions& options) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
+    sqlite3_extended_result_codes(raw, 1);
+    if (sqlite3_db_readonly(raw, "main") == 1)
+        throw open_error(file, "the file is read-only, progress could not be saved");
+    sqlite3_busy_timeout(raw, options.busy_timeout_ms);
+
+    // The journal mode pragma is the first read of the file, so a foreign file shows up here.
+    std::string mode;
+    rc = query_text(raw, "PRAGMA journal_mode=WAL", mode);
+    if (is_corruption(rc)) return Unusable{sqlite_reason(raw, rc)};
+    if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
+    if (mode != "wal")
+        log_warning("settings: " + file.string() + " cannot use a write-ahead log (journal mode " +
+                    mode + "); writes stay durable but are slower");
+
+    rc = sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
+
+    // The file is small, so a full page check at start costs little and finds damage that
+    // would otherwise surface as failed writes in the middle of a game.
+    std::string check;
+    rc = query_text(raw, "PRAGMA quick_check(1)", check);
+    if (is_corruption(rc)) return Unusable{sqlite_reason(raw, rc)};
+    if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
+    if (check != "ok") return Unusable{"integrity check failed: " + check};
+
+    rc = sqlite3_exec(raw,
+                      "CREATE TABLE IF NOT EXISTS settings ("
+                      " key TEXT PRIMARY KEY NOT NULL,"
+                      " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+                      " value) WITHOUT ROWID",
+                      nullptr, nullptr, nullptr);
+    if (is_corruption(rc)) return Unusable{sqlite_reason(raw, rc)};
+    if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
+    if (!has_expected_columns(raw))
+        return Unusable{"it holds a \"settings\" table of another layout"};
+
+    Connection c;
+    c.select_one = prepare(raw, file, "SELECT type, value FROM settings WHERE key = ?1");
+    c.upsert = prepare(raw, file,
+                       "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
+                       "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    c.remove_one = prepare(raw, file, "DELETE FROM settings WHERE key = ?1");
+    c.remove_all = prepare(raw, file, "DELETE FROM settings");
+    c.select_all = prepare(raw, file, "SELECT key, type, value FROM settings ORDER BY key");
+    c.begin = prepare(raw, file, "BEGIN IMMEDIATE");
+    c.commit = prepare(raw, file, "COMMIT");
+    c.rollback = prepare(raw, file, "ROLLBACK");
+    c.db = std::move(db);
+    return c;
+}
+
+class SqliteSettings final : public SettingsBase {
+public:
+    SqliteSettings(fs::path file, Connection c) : file_(std::move(file)), c_(std::move(c)) {}
+
+    ~SqliteSettings() override {
+        if (!has_pending()) return;
+        const std::size_t count = pending_.size() + (pending_clear_ ? 1 : 0);
+        if (!flush())
+            log_error("settings: " + std::to_string(count) + " changes could not be saved to " +
+                      file_.string() + " (" + last_error_ + ") and are lost");
+    }
+
+    [[nodiscard]] std::vector<std::pair<std::string, SettingValue>> all() const override {
+        std::map<std::string, SettingValue, std::less<>> merged;
+        if (!pending_clear_) {
+            StatementUse use(c_.select_all);
+            int rc;
+            while ((rc = sqlite3_step(use.get())) == SQLITE_ROW) {
+                const unsigned char* k = sqlite3_column_text(use.get(), 0);
+                std::string key(k ? reinterpret_cast<const char*>(k) : "",
+                                static_cast<std::size_t>(sqlite3_column_bytes(use.get(), 0)));
+                if (std::optional<SettingValue> v = decode(use.get(), 1, 2, key))
+                    merged.emplace(std::move(key), std::move(*v));
+            }
+            if (rc != SQLITE_DONE)
+                warn_once("", "settings: could not list " + file_.string() + ": " +
+                                  sqlite_reason(c_.db.get(), rc));
+        }
+        for (const auto& [key, change] : pending_) {
+            if (change)
+                merged.insert_or_assign(key, *change);
+            else
+                merged.erase(key);
+        }
+        return {merged.begin(), merged.end()};
+    }
+
+protected:
+    [[nodiscard]] std::optional<SettingValue> lookup(std::string_view key) const override {
+        if (auto it = pending_.find(key); it != pending_.end()) return it->second;
+        if (pending_clear_) return std::nullopt;
+        StatementUse use(c_.select_one);
+        sqlite3_bind_text(use.get(), 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        int rc = sqlite3_step(use.get());
+        if (rc == SQLITE_ROW) return decode(use.get(), 0, 1, key);
+        if (rc != SQLITE_DONE)
+            warn_once(key, "settings: could not read key " + printable(key) + " from " +
+                               file_.string() + ": " + sqlite_reason(c_.db.get(), rc));
+        return std::nullopt;
+    }
+
+    void store(std::string_view key, SettingValue value) override {
+        change(key, Change(std::move(value)));
+    }
+    void erase(std::string_view key) override { change(key, std::nullopt); }
+
+    void erase_all() override {
+        if (!has_pending()) {
+            if (run(c_.remove_all)) return;
+            pending_clear_ = true;
+            note_failure("clearing all keys");
+            return;
+        }
+        pending_.clear();
+        pending_clear_ = true;
+        (void)flush();
+    }
+
+private:
+    // A change that has not reached the file yet; no value erases the key.
+    using Change = std::optional<SettingValue>;
+    enum class Outcome { saved, retry, refused };
+
+    [[nodiscard]] bool has_pending() const { return pending_clear_ || !pending_.empty(); }
+
+    void change(std::string_view key, Change c) {
+        if (!has_pending()) {
+            Outcome o = apply(key, c);
+            if (o == Outcome::saved) return;
+            if (o == Outcome::refused) {
+                log_refused(key);
+                return;
+            }
+            pending_.insert_or_assign(std::string(key), std::move(c));
+            note_failure("key " + printable(key));
+            return;
+        }
+        // Earlier changes are still unsaved: save them together with this one, in order.
+        pending_.insert_or_assign(std::string(key), std::move(c));
+        (void)flush();
+    }
+
+    [[nodiscard]] Outcome apply(std::string_view key, const Change& c) {
+        const Statement& s = c ? c_.upsert : c_.remove_one;
+        StatementUse use(s);
+        sqlite3_stmt* st = use.get();
+        int rc = sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (rc == SQLITE_OK && c) {
+            if (const int* i = std::get_if<int>(&*c)) {
+                rc = sqlite3_bind_text(st, 2, "int", -1, SQLITE_STATIC);
+                if (rc == SQLITE_OK) rc = sqlite3_bind_int(st, 3, *i);
+            } else if (const float* f = std::get_if<float>(&*c)) {
+                // SQLite turns NaN into NULL; decode() turns a NULL float back into NaN.
+                rc = sqlite3_bind_text(st, 2, "float", -1, SQLITE_STATIC);
+                if (rc == SQLITE_OK) rc = sqlite3_bind_double(st, 3, static_cast<double>(*f));
+            } else {
+                const std::string& text = std::get<std::string>(*c);
+                rc = sqlite3_bind_text(st, 2, "string", -1, SQLITE_STATIC);
+                if (rc == SQLITE_OK)
+                    rc = sqlite3_bind_text64(st, 3, text.data(), text.size(), SQLITE_STATIC,
+                                             SQLITE_UTF8);
+            }
+        }
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(st);
+            if (rc == SQLITE_DONE) return Outcome::saved;
+        }
+        last_error_ = sqlite_reason(c_.db.get(), rc);
+        return is_permanent(rc) ? Outcome::refused : Outcome::retry;
+    }
+
+    [[nodiscard]] bool run(const Statement& s) {
+        StatementUse use(s);
+        int rc = sqlite3_step(use.get());
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        last_error_ = sqlite_reason(c_.db.get(), rc);
+        return false;
+    }
+
+    // Saves every pending change in one transaction, so the file never holds half of them.
+    [[nodiscard]] bool flush() {
+        if (!run(c_.begin)) {
+            note_failure("unsaved changes");
+            return false;
+        }
+        bool ok = !pending_clear_ || run(c_.remove_all);
+        std::vector<std::string> refused;
+        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+            Outcome o = apply(it->first, it->second);
+            if (o == Outcome::refused) refused.push_back(it->first);
+            ok = o != Outcome::retry;
+        }
+        if (ok) ok = run(c_.commit);
+        if (!ok) {
+            // Some errors (disk full) end the transaction by themselves; never leave one open,
+            // or later writes would pile up uncommitted inside it.
+            if (sqlite3_get_autocommit(c_.db.get()) == 0) (void)run(c_.rollback);
+            note_failure("unsaved changes");
+            return false;
+        }
+        for (const std::string& key : refused) log_refused(key);
+        const std::size_t count = pending_.size() + (pending_clear_ ? 1 : 0) - refused.size();
+        pending_.clear();
+        pending_clear_ = false;
+        if (failing_) {
+            failing_ = false;
+            log_info("settings: saved " + std::to_string(count) + " delayed changes to " +
+                     file_.string());
+        }
+        return true;
+    }
+
+    // One line when saving starts failing, not one per write.
+    void note_failure(const std::string& what) {
+        if (failing_) return;
+        failing_ = true;
+        log_error("settings: could not save " + what + " to " + file_.string() + " (" +
+                  last_error_ + "); keeping changes in memory and retrying with the next write");
+    }
+
+    void log_refused(std::string_view key) {
+        log_error("settings: could not save key " + printable(key) + " to " + file_.string() +
+                  " (" + last_error_ + "); the write was dropped");
+    }
+
+    // A row edited from outside can hold a value that does not fit its type: it reads as
+    // missing, and the warning names the key once instead of every frame.
+    [[nodiscard]] std::optional<SettingValue> decode(sqlite3_stmt* st, int type_col, int value_col,
+                                                     std::string_view key) const {
+        const unsigned char* t = sqlite3_column_text(st, type_col);
+        const std::string_view type(t ? reinterpret_cast<const char*>(t) : "",
+                                    static_cast<std::size_t>(sqlite3_column_bytes(st, type_col)));
+        const int storage = sqlite3_column_type(st, value_col);
+        if (type == "int" && storage == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(st, value_col);
+            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+                return SettingValue(static_cast<int>(v));
+        } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+            return SettingValue(static_cast<float>(sqlite3_column_double(st, value_col)));
+        } else if (type == "float" && storage == SQLITE_NULL) {
+            return SettingValue(std::numeric_limits<float>::quiet_NaN());
+        } else if (type == "string" && storage == SQLITE_TEXT) {
+            const unsigned char* text = sqlite3_column_text(st, value_col);
+            return SettingValue(std::string(
+                text ? reinterpret_cast<const char*>(text) : "",
+                static_cast<std::size_t>(sqlite3_column_bytes(st, value_col))));
+        }
+        warn_once(key, "settings: ignoring key " + printable(key) + " in " + file_.string() +
+                           ": its stored value does not fit its type \"" + std::string(type) +
+                           "\"");
+        return std::nullopt;
+    }
+
+    void warn_once(std::string_view key, const std::string& text) const {
+        if (warned_.insert(std::string(key)).second) log_warning(text);
+    }
+
+    fs::path file_;
+    Connection c_;
+    std::map<std::string, Change, std::less<>> pending_;
+    bool pending_clear_ = false;
+    bool failing_ = false;
+    std::string last_error_;
+    mutable std::set<std::string, std::less<>> warned_;
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> make_memory_settings() { return std::make_unique<MemorySettings>(); }
+
+std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file) {
+    return open_sqlite_settings(file, SqliteSettingsOptions{});
+}
+
+std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file,
+                                                    const SqliteSettingsOptions& options) {
+    create_parent_folders(file);
+    std::error_code ec;
+    const bool existed = fs::exists(file, ec);
+    std::variant<Connection, Unusable> opened = try_open(file, options);
+    if (Unusable* bad = std::get_if<Unusable>(&opened)) {
+        const std::string reason = bad->reason;
+        const fs::path aside = move_aside(file);
+        log_error("settings: " + file.string() + " is corrupt or not a settings file (" + reason +
+                  "); moved it to " + aside.string() + " and started with empty settings");
+        opened = try_open(file, options);
+        if (Unusable* again = std::get_if<Unusable>(&opened))
+            throw open_error(file, "a fresh file is unusable too: " + again->reason);
+    }
+    if (!existed) sync_directory(file.parent_path());
+    return std::make_unique<SqliteSettings>(file, std::move(std::get<Connection>(opened)));
+}
+
+fs::path default_data_dir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    // A relative XDG_DATA_HOME is invalid and would move progress with the working folder.
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "brenvale";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) home = h;
+    if (home.empty())
+        if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) home = pw->pw_dir;
+    if (home.empty()) {
+        log_warning("settings: no home folder is known; keeping data in ./brenvale");
+        return fs::path("brenvale");
+    }
+    return fs::path(home) / ".local" / "share" / "brenvale";
+}
+
+fs::path settings_file(const fs::path& data_dir) { return data_dir / "settings.db"; }
+
+}  // namespace bv
