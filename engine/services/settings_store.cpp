@@ -162,7 +162,8 @@ private:
 };
 
 [[nodiscard]] std::runtime_error open_error(const fs::path& file, std::string_view reason) {
-    return std::runtime_error("settings: cannot open " + file.string() + ": " + std::string(reason));
+    return std::runtime_error("settings: cannot open " + file.string() + ": " +
+                              std::string(reason));
 }
 
 [[nodiscard]] bool is_corruption(int rc) {
@@ -311,42 +312,44 @@ struct Unusable {
         throw open_error(file, "the file is read-only, progress could not be saved");
     sqlite3_busy_timeout(raw, options.busy_timeout_ms);
 
-    // The journal mode pragma is the first read of the file, so a foreign file shows up here.
-    std::string mode;
-    rc = query_text(raw, "PRAGMA journal_mode=WAL", mode);
-    if (is_corruption(rc)) return Unusable{sqlite_reason(raw, rc)};
-    if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
-    if (mode != "wal")
-        log_warning("settings: " + file.string() + " cannot use a write-ahead log (journal mode " +
-                    mode + "); writes stay durable but are slower");
-
-    rc = sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
-
-    // The file is small, so a full page check at start costs little and finds damage that
-    // would otherwise surface as failed writes in the middle of a game.
+    // Everything is checked before anything is written, so a file that is not ours leaves
+    // here byte for byte as it came. The file is small: a full page check costs little and
+    // finds damage that would otherwise surface as failed writes in the middle of a game.
     std::string check;
     rc = query_text(raw, "PRAGMA quick_check(1)", check);
     if (is_corruption(rc)) return Unusable{sqlite_reason(raw, rc)};
     if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
     if (check != "ok") return Unusable{"integrity check failed: " + check};
+    std::string table;
+    rc = query_text(raw,
+                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
+                    table);
+    if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
+    if (!table.empty() && !has_expected_columns(raw))
+        return Unusable{"it holds a \"settings\" table of another layout"};
 
+    std::string mode;
+    rc = query_text(raw, "PRAGMA journal_mode=WAL", mode);
+    if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
+    if (mode != "wal")
+        log_warning("settings: " + file.string() + " cannot use a write-ahead log (journal mode " +
+                    mode + "); writes stay durable but are slower");
+    rc = sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
     rc = sqlite3_exec(raw,
                       "CREATE TABLE IF NOT EXISTS settings ("
                       " key TEXT PRIMARY KEY NOT NULL,"
                       " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
                       " value) WITHOUT ROWID",
                       nullptr, nullptr, nullptr);
-    if (is_corruption(rc)) return Unusable{sqlite_reason(raw, rc)};
     if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
-    if (!has_expected_columns(raw))
-        return Unusable{"it holds a \"settings\" table of another layout"};
 
     Connection c;
     c.select_one = prepare(raw, file, "SELECT type, value FROM settings WHERE key = ?1");
     c.upsert = prepare(raw, file,
                        "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) "
-                       "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+                       "ON CONFLICT (key) DO UPDATE SET type = excluded.type, "
+                       "value = excluded.value");
     c.remove_one = prepare(raw, file, "DELETE FROM settings WHERE key = ?1");
     c.remove_all = prepare(raw, file, "DELETE FROM settings");
     c.select_all = prepare(raw, file, "SELECT key, type, value FROM settings ORDER BY key");
@@ -382,7 +385,7 @@ public:
                     merged.emplace(std::move(key), std::move(*v));
             }
             if (rc != SQLITE_DONE)
-                warn_once("", "settings: could not list " + file_.string() + ": " +
+                warn_once(kListingKey, "settings: could not list " + file_.string() + ": " +
                                   sqlite_reason(c_.db.get(), rc));
         }
         for (const auto& [key, change] : pending_) {
@@ -489,7 +492,7 @@ private:
     // Saves every pending change in one transaction, so the file never holds half of them.
     [[nodiscard]] bool flush() {
         if (!run(c_.begin)) {
-            note_failure("unsaved changes");
+            note_failure("delayed changes");
             return false;
         }
         bool ok = !pending_clear_ || run(c_.remove_all);
@@ -504,7 +507,7 @@ private:
             // Some errors (disk full) end the transaction by themselves; never leave one open,
             // or later writes would pile up uncommitted inside it.
             if (sqlite3_get_autocommit(c_.db.get()) == 0) (void)run(c_.rollback);
-            note_failure("unsaved changes");
+            note_failure("delayed changes");
             return false;
         }
         for (const std::string& key : refused) log_refused(key);
@@ -560,6 +563,9 @@ private:
         return std::nullopt;
     }
 
+    // Stands for the whole listing in warned_; no real key holds a NUL.
+    static constexpr std::string_view kListingKey{"\0all", 4};
+
     void warn_once(std::string_view key, const std::string& text) const {
         if (warned_.insert(std::string(key)).second) log_warning(text);
     }
@@ -576,6 +582,8 @@ private:
 }  // namespace
 
 std::unique_ptr<SettingsStore> make_memory_settings() { return std::make_unique<MemorySettings>(); }
+
+std::unique_ptr<SettingsStore> SettingsStore::make_default() { return make_memory_settings(); }
 
 std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file) {
     return open_sqlite_settings(file, SqliteSettingsOptions{});

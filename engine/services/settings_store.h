@@ -54,8 +54,8 @@ struct SqliteSettingsOptions {
     // How long a write waits for another process holding the file's write lock.
     int busy_timeout_ms = 2000;
 };
-std::unique_ptr<SettingsStore> open_sqlite_settings(const std::filesystem::path& file,
-                                                    const SqliteSettingsOptions& options);
+[[nodiscard]] std::unique_ptr<SettingsStore> open_sqlite_settings(
+    const std::filesystem::path& file, const SqliteSettingsOptions& options);
 
 // The user's data folder: $XDG_DATA_HOME/brenvale, else ~/.local/share/brenvale.
 std::filesystem::path default_data_dir();

@@ -243,7 +243,7 @@ TYPED_TEST(SettingsStore, KeysAndValuesAreOnlyData) {
         EXPECT_FALSE(st.has_key("x' OR '1'='1"));
         EXPECT_EQ(st.all().size(), cases.size() + 1);
     });
-    s.delete_key("'; DROP TABLE settings; --");
+    this->store_->delete_key("'; DROP TABLE settings; --");
     this->reopen();
     EXPECT_FALSE(this->store_->has_key("'; DROP TABLE settings; --"));
     EXPECT_EQ(this->store_->all().size(), cases.size());
@@ -373,15 +373,37 @@ TEST(SettingsStoreSqlite, OpenErrorsThrowWithPathAndReason) {
     EXPECT_FALSE(fs::exists(dir.path() / "a_folder.corrupt"));
 }
 
-TEST(SettingsStoreSqlite, UnwritableFolderThrows) {
-    if (geteuid() == 0) GTEST_SKIP() << "root can write into read-only folders";
+TEST(SettingsStoreSqlite, UnwritableLocationThrows) {
+    if (geteuid() == 0) GTEST_SKIP() << "root writes through missing permissions";
     TempDir dir;
     const fs::path locked = dir.path() / "locked";
     fs::create_directories(locked);
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-    const fs::path file = locked / "settings.db";
-    EXPECT_THROW((void)bv::open_sqlite_settings(file), std::runtime_error);
+    const fs::path read_only = bv::settings_file(dir.path());
+    bv::open_sqlite_settings(read_only)->set_int("coins", 5);
+    fs::permissions(read_only, fs::perms::owner_read);
+    struct Case {
+        const char* name;
+        fs::path file;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"new file in a read-only folder", locked / "settings.db", "unable to open"},
+        {"read-only file", read_only, "read-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            (void)bv::open_sqlite_settings(c.file);
+            ADD_FAILURE() << "opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.file.string()), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+        }
+    }
     fs::permissions(locked, fs::perms::owner_all);
+    fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(bv::open_sqlite_settings(read_only)->get_int("coins"), 5);
 }
 
 // Builds a real store file with enough rows to span several pages, closed and checkpointed.
@@ -441,7 +463,7 @@ TEST(SettingsStoreSqlite, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
             EXPECT_TRUE(s->all().empty());
             s->set_int("coins", 3);
         }
-        EXPECT_EQ(read_bytes(file.string() + ".corrupt"), c.bytes);
+        EXPECT_TRUE(read_bytes(file.string() + ".corrupt") == c.bytes) << "moved file changed";
         LogCapture log;
         std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(file);
         EXPECT_TRUE(log.lines().empty());
@@ -561,7 +583,11 @@ TEST(SettingsStoreSqlite, BlockedDeleteAllIsSavedWhenTheStoreCloses) {
         EXPECT_EQ(s->all(), (std::vector<std::pair<std::string, SettingValue>>{{"c", 3}}));
         other.exec("ROLLBACK");
     }
-    s.reset();
+    {
+        LogCapture log;
+        s.reset();
+        EXPECT_TRUE(log.contains("saved 2 delayed changes"));
+    }
     s = bv::open_sqlite_settings(file);
     EXPECT_EQ(s->all(), (std::vector<std::pair<std::string, SettingValue>>{{"c", 3}}));
 }
@@ -653,7 +679,7 @@ TEST(SettingsStoreSqlite, KilledWriterLosesNoAcknowledgedWrite) {
     int next = 0;
     long acked_writes = 0;
 
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
@@ -716,7 +742,7 @@ TEST(SettingsStoreSqlite, KilledWriterLosesNoAcknowledgedWrite) {
         next = std::max(stored_max, counter) + 1;
     }
     // The kills must have landed among real writes, not only before the first one.
-    EXPECT_GT(acked_writes, 30);
+    EXPECT_GT(acked_writes, 40);
 }
 
 // ---------------------------------------------------------------------------------------------
