@@ -1,5 +1,6 @@
 #include "app/types.h"
 
+#include "app/harness_components.h"
 #include "engine/core/describe.h"
 #include "game/game_types.h"
 
@@ -10,6 +11,9 @@ void register_all_types() {
         TypeRegistry& r = TypeRegistry::instance();
         register_engine_types(r);
         game::register_game_types(r);
+        // The harness scene's own components.
+        r.add<HarnessDriver>();
+        r.add<HarnessCounter>();
         return true;
     }();
     (void)done;

@@ -39,6 +39,10 @@ struct Engine::DelayedDestroy {
 
 namespace {
 
+// Due times are compared with a tolerance of a microsecond: delays arrive as floats (0.1f is
+// 0.1000000015), and a call must fire in the frame its time falls in, not one frame late.
+constexpr double kTimeEpsilon = 1e-6;
+
 OrderedJson arg_json(const Arg& arg) {
     switch (arg.kind()) {
         case ArgKind::none: return nullptr;
@@ -74,6 +78,7 @@ Engine::~Engine() {
         if (r->handle) r->handle.destroy();
     routines_.clear();
     invocations_.clear();
+    due_invocations_.clear();
     for (auto& o : objects_) o->end_lifetime();
     for (Component* c : components_) c->end_lifetime();
     components_.clear();
@@ -135,8 +140,8 @@ void Engine::run_starts() {
 }
 
 void Engine::run_fixed_steps() {
-    // A small tolerance keeps 50 steps in a second of 60 frames despite rounding.
-    while (fixed_time_ + kFixedStep <= time_ + 1e-9) {
+    // The tolerance keeps 50 steps in a second of 60 frames despite rounding.
+    while (fixed_time_ + kFixedStep <= time_ + kTimeEpsilon) {
         fixed_time_ += kFixedStep;
         in_fixed_ = true;
         run_hook(kHookFixedUpdate, &Component::fixed_update);
@@ -160,7 +165,7 @@ void Engine::run_due_work() {
     if (!delayed_destroys_.empty()) {
         std::vector<DelayedDestroy> due;
         std::erase_if(delayed_destroys_, [&](DelayedDestroy& d) {
-            if (time_ + 1e-9 < d.due) return false;
+            if (time_ + kTimeEpsilon < d.due) return false;
             due.push_back(std::move(d));
             return true;
         });
@@ -170,19 +175,24 @@ void Engine::run_due_work() {
         }
     }
 
-    // Delayed calls, in due order; ones made by these calls wait for their own time.
+    // Delayed calls, in due order; ones made by these calls wait for their own time. The due
+    // ones stay visible to cancel_invoke and is_invoking until they run.
     if (!invocations_.empty()) {
-        std::vector<Invocation> due;
+        std::vector<Invocation>& due = due_invocations_;
+        due.clear();
         std::erase_if(invocations_, [&](Invocation& inv) {
             if (inv.cancelled) return true;
-            if (time_ + 1e-9 < inv.due) return false;
+            if (time_ + kTimeEpsilon < inv.due) return false;
             due.push_back(inv);
             return true;
         });
         std::sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) {
             return a.due != b.due ? a.due < b.due : a.seq < b.seq;
         });
-        for (Invocation& inv : due) {
+        for (std::size_t i = 0; i < due.size(); ++i) {
+            if (due[i].cancelled) continue;
+            Invocation inv = due[i];
+            due[i].cancelled = true;  // taken: no longer pending
             Component* c = inv.target.get();
             if (!c || !c->object_->active_in_hierarchy_) continue;
             if (inv.repeat > 0.0) {
@@ -198,6 +208,7 @@ void Engine::run_due_work() {
             if (!message_allowed(inv.name, *c->object_)) continue;
             if (handler_accepts(*h, Arg{}, *c, inv.name)) h->thunk(*h, *c, Arg{});
         }
+        due.clear();
     }
 
     run_routines();
@@ -323,8 +334,9 @@ void Engine::destroy_now(GameObject& object) {
     // Children first, so that a parent's on_destroy still finds nothing half-gone above it.
     std::vector<GameObject*> children = object.children_;
     for (GameObject* child : children) destroy_now(*child);
-    for (auto& c : object.components_)
-        if (!c->swept_) destroy_component_now(*c);
+    // By index: on_destroy may add components (or objects) while this runs.
+    for (std::size_t i = 0; i < object.components_.size(); ++i)
+        if (Component* c = object.components_[i].get(); !c->swept_) destroy_component_now(*c);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->object_destroyed(object);
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
@@ -344,7 +356,8 @@ void Engine::sweep_destroys() {
                 tops.push_back(o.get());
         for (GameObject* o : tops)
             if (!o->swept_) destroy_now(*o);
-        for (auto& o : objects_) {
+        for (std::size_t k = 0; k < objects_.size(); ++k) {
+            GameObject* o = objects_[k].get();  // on_destroy may create objects: no iterators
             if (o->swept_) continue;
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 Component* c = o->components_[i].get();
@@ -469,18 +482,21 @@ void Engine::invoke(Component& target, MessageId name, double delay, double repe
 }
 
 void Engine::cancel_invoke(const Component& target) {
-    for (Invocation& inv : invocations_)
-        if (inv.raw == &target) inv.cancelled = true;
+    for (std::vector<Invocation>* list : {&invocations_, &due_invocations_})
+        for (Invocation& inv : *list)
+            if (inv.raw == &target) inv.cancelled = true;
 }
 
 void Engine::cancel_invoke(const Component& target, MessageId name) {
-    for (Invocation& inv : invocations_)
-        if (inv.raw == &target && inv.name == name) inv.cancelled = true;
+    for (std::vector<Invocation>* list : {&invocations_, &due_invocations_})
+        for (Invocation& inv : *list)
+            if (inv.raw == &target && inv.name == name) inv.cancelled = true;
 }
 
 bool Engine::is_invoking(const Component& target, MessageId name) const {
-    for (const Invocation& inv : invocations_)
-        if (inv.raw == &target && inv.name == name && !inv.cancelled) return true;
+    for (const std::vector<Invocation>* list : {&invocations_, &due_invocations_})
+        for (const Invocation& inv : *list)
+            if (inv.raw == &target && inv.name == name && !inv.cancelled) return true;
     return false;
 }
 
@@ -550,8 +566,8 @@ bool Engine::routine_ready(const RoutineEntry& e) const {
     if (frame_ <= p.wait_frame && p.wait != WaitKind::child) return false;
     switch (p.wait) {
         case WaitKind::none: return false;
-        case WaitKind::seconds: return time_ + 1e-9 >= p.wake_time;
-        case WaitKind::real_seconds: return unscaled_time_ + 1e-9 >= p.wake_time;
+        case WaitKind::seconds: return time_ + kTimeEpsilon >= p.wake_time;
+        case WaitKind::real_seconds: return unscaled_time_ + kTimeEpsilon >= p.wake_time;
         case WaitKind::next_frame: return true;
         case WaitKind::until: return p.pred && p.pred();
         case WaitKind::child:

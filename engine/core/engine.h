@@ -181,6 +181,7 @@ private:
     bool destroys_pending_ = false;
 
     std::vector<Invocation> invocations_;
+    std::vector<Invocation> due_invocations_;  // being run in this frame's step 5
     std::uint64_t invoke_seq_ = 0;
     std::vector<std::unique_ptr<RoutineEntry>> routines_;
     RoutineId next_routine_ = 1;

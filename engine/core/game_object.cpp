@@ -19,7 +19,10 @@ Transform* Transform::parent() const {
 }
 
 Vec3 Transform::local_euler_angles() const { return to_euler(local_rotation_); }
-void Transform::set_local_euler_angles(const Vec3& degrees) { local_rotation_ = euler(degrees); }
+void Transform::set_local_euler_angles(const Vec3& degrees) {
+    local_rotation_ = euler(degrees);
+    note_pose_change();
+}
 
 Mat4 Transform::local_to_world() const {
     Mat4 local = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
@@ -50,6 +53,7 @@ void Transform::set_position(const Vec3& world) {
         local_position_ = p->inverse_transform_point(world);
     else
         local_position_ = world;
+    note_pose_change();
 }
 
 void Transform::set_rotation(const Quat& world) {
@@ -57,6 +61,7 @@ void Transform::set_rotation(const Quat& world) {
         local_rotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
     else
         local_rotation_ = glm::normalize(world);
+    note_pose_change();
 }
 
 Vec3 Transform::euler_angles() const { return to_euler(rotation()); }
@@ -74,10 +79,12 @@ void Transform::look_at(const Vec3& target, const Vec3& world_up) {
 
 void Transform::rotate(const Vec3& degrees, bool world_space) {
     Quat q = euler(degrees);
-    if (world_space)
+    if (world_space) {
         set_rotation(q * rotation());
-    else
+    } else {
         local_rotation_ = glm::normalize(local_rotation_ * q);
+        note_pose_change();
+    }
 }
 
 void Transform::rotate_around(const Vec3& point, const Vec3& axis, float degrees) {
@@ -142,6 +149,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    Transform::note_pose_change();
     if (keep_world) {
         transform_.set_position(pos);
         transform_.set_rotation(rot);

@@ -3,6 +3,8 @@
 // and Ref<GameObject> across frames.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,9 +27,18 @@ public:
     [[nodiscard]] const Vec3& local_position() const { return local_position_; }
     [[nodiscard]] const Quat& local_rotation() const { return local_rotation_; }
     [[nodiscard]] const Vec3& local_scale() const { return local_scale_; }
-    void set_local_position(const Vec3& p) { local_position_ = p; }
-    void set_local_rotation(const Quat& r) { local_rotation_ = r; }
-    void set_local_scale(const Vec3& s) { local_scale_ = s; }
+    void set_local_position(const Vec3& p) {
+        local_position_ = p;
+        note_pose_change();
+    }
+    void set_local_rotation(const Quat& r) {
+        local_rotation_ = r;
+        note_pose_change();
+    }
+    void set_local_scale(const Vec3& s) {
+        local_scale_ = s;
+        note_pose_change();
+    }
     [[nodiscard]] Vec3 local_euler_angles() const;
     void set_local_euler_angles(const Vec3& degrees);
 
@@ -60,7 +71,14 @@ public:
     [[nodiscard]] GameObject& game_object() const { return owner_; }
     [[nodiscard]] Transform* parent() const;
 
+    // Counts pose changes of every transform in the process (and re-parenting), so that a
+    // mirror of poses such as the physics world can skip its sync when nothing has moved.
+    [[nodiscard]] static std::uint64_t pose_changes() { return pose_changes_.load(std::memory_order_relaxed); }
+    static void note_pose_change() { pose_changes_.fetch_add(1, std::memory_order_relaxed); }
+
 private:
+    static inline std::atomic<std::uint64_t> pose_changes_{0};
+
     GameObject& owner_;
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};

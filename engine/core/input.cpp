@@ -54,8 +54,10 @@ void Input::advance_frame() {
     while (!queue_.empty()) {
         Event e = std::move(queue_.front());
         queue_.pop_front();
-        Touch* t = (e.kind == EventKind::key_down || e.kind == EventKind::key_up) ? nullptr : find(e.finger);
-        bool defer = !later.empty() && std::any_of(later.begin(), later.end(), [&](const Event& l) {
+        const bool is_key = e.kind == EventKind::key_down || e.kind == EventKind::key_up;
+        Touch* t = is_key ? nullptr : find(e.finger);
+        // Keys carry no finger: a held-back touch never holds them back.
+        bool defer = !is_key && !later.empty() && std::any_of(later.begin(), later.end(), [&](const Event& l) {
             return l.finger == e.finger && l.kind != EventKind::key_down && l.kind != EventKind::key_up;
         });
         if (defer) {

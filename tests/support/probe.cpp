@@ -19,6 +19,12 @@ void Probe::describe(Describe<Probe>& d) {
     d.message("at", &Probe::at);
     d.message("hold", &Probe::hold);
     d.message("flag", &Probe::flag);
+    d.message("ping_after", &Probe::ping_after);
+}
+
+Routine Probe::ping_after(float delay) {
+    co_await seconds(delay);
+    ping();
 }
 
 std::vector<std::string>& Probe::events() {

@@ -1,9 +1,10 @@
 // A component for engine tests: records every hook it gets, answers a few messages and can run
-// a callback from its hooks.
+// a callback from its hooks (on_update from update(), on_hook from every hook with its name).
 #pragma once
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -37,6 +38,8 @@ class Probe : public Component {
     void at(Vec3 v) { point = v; }
     void hold(GameObject* o) { held = Ref<GameObject>(o); }
     void flag(bool b) { on = b; }
+    // Answers by starting a routine: "name:ping" after that many seconds of game time.
+    Routine ping_after(float delay);
 
     std::string label = "probe";
     int total = 0;
@@ -46,9 +49,14 @@ class Probe : public Component {
     Ref<GameObject> held;
     bool on = false;
     std::function<void(Probe&)> on_update;
+    // Runs after every recorded hook and "ping", with the hook's name ("awake", "start", ...).
+    std::function<void(Probe&, std::string_view hook)> on_hook;
 
 private:
-    void record(const char* hook) { events().push_back(label + ":" + hook); }
+    void record(const char* hook) {
+        events().push_back(label + ":" + hook);
+        if (on_hook) on_hook(*this, hook);
+    }
 };
 
 }  // namespace bv::test

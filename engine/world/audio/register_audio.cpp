@@ -1,8 +1,9 @@
 // Adds the audio component types to the registry.
 #include "engine/core/describe.h"
+#include "engine/world/audio/audio_source.h"
 
 namespace bv {
 
-void register_audio_types(TypeRegistry& registry) {}
+void register_audio_types(TypeRegistry& registry) { registry.add<AudioSource>(); }
 
 }  // namespace bv

@@ -1,8 +1,23 @@
 // Adds the ui component types to the registry.
 #include "engine/core/describe.h"
+#include "engine/world/ui/button.h"
+#include "engine/world/ui/canvas.h"
+#include "engine/world/ui/image.h"
+#include "engine/world/ui/raw_image.h"
+#include "engine/world/ui/slider.h"
+#include "engine/world/ui/text.h"
+#include "engine/world/ui/ui_rect.h"
 
 namespace bv {
 
-void register_ui_types(TypeRegistry& registry) {}
+void register_ui_types(TypeRegistry& registry) {
+    registry.add<Canvas>();
+    registry.add<UiRect>();
+    registry.add<Image>();
+    registry.add<RawImage>();
+    registry.add<Text>();
+    registry.add<Button>();
+    registry.add<Slider>();
+}
 
 }  // namespace bv

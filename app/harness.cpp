@@ -1,0 +1,528 @@
+#include "app/harness.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "engine/content/scene_manager.h"
+#include "engine/core/describe.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/core/statics.h"
+#include "engine/world/ui/button.h"
+
+namespace bv {
+namespace {
+
+[[nodiscard]] bool is_int_text(std::string_view s) {
+    if (s.starts_with('-')) s.remove_prefix(1);
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Input files
+
+class ActionReader {
+public:
+    ActionReader(const Json& j, std::string_view source, int index) : j_(j), source_(source), index_(index) {}
+
+    [[noreturn]] void fail(const std::string& reason) const {
+        throw HarnessError(std::string(source_) + ": action " + std::to_string(index_) + ": " + reason);
+    }
+
+    // Typos in optional keys ("agr") would otherwise be ignored without a word.
+    void allow_only(std::initializer_list<std::string_view> keys) const {
+        for (auto it = j_.begin(); it != j_.end(); ++it)
+            if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+                fail("unexpected key \"" + it.key() + "\"");
+    }
+
+    [[nodiscard]] const Json* find(std::string_view key) const {
+        auto it = j_.find(key);
+        return it == j_.end() ? nullptr : &*it;
+    }
+
+    [[nodiscard]] double number(std::string_view key) const {
+        const Json* v = find(key);
+        if (!v) fail("missing \"" + std::string(key) + "\"");
+        if (!v->is_number()) fail("\"" + std::string(key) + "\" must be a number, got " + json_type_name(*v));
+        double d = v->get<double>();
+        if (!std::isfinite(d)) fail("\"" + std::string(key) + "\" must be finite");
+        return d;
+    }
+
+    [[nodiscard]] std::string string(std::string_view key) const {
+        const Json* v = find(key);
+        if (!v) fail("missing \"" + std::string(key) + "\"");
+        if (!v->is_string()) fail("\"" + std::string(key) + "\" must be a string, got " + json_type_name(*v));
+        std::string s = v->get<std::string>();
+        if (s.empty()) fail("\"" + std::string(key) + "\" must not be empty");
+        return s;
+    }
+
+    [[nodiscard]] int integer(std::string_view key, int fallback, int lo, int hi) const {
+        const Json* v = find(key);
+        if (!v) return fallback;
+        if (!v->is_number_integer()) fail("\"" + std::string(key) + "\" must be an int, got " + json_type_name(*v));
+        bool fits = v->is_number_unsigned() ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
+                                            : v->get<std::int64_t>() >= lo && v->get<std::int64_t>() <= hi;
+        if (!fits)
+            fail("\"" + std::string(key) + "\" must be between " + std::to_string(lo) + " and " + std::to_string(hi));
+        return v->get<int>();
+    }
+
+private:
+    const Json& j_;
+    std::string_view source_;
+    int index_;
+};
+
+void read_arg(const ActionReader& r, InputAction& a) {
+    const Json* v = r.find("arg");
+    if (!v || v->is_null()) return;
+    if (v->is_boolean()) {
+        a.arg = Arg(v->get<bool>());
+    } else if (v->is_number_integer()) {
+        bool fits = v->is_number_unsigned() ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
+                                            : v->get<std::int64_t>() >= INT_MIN && v->get<std::int64_t>() <= INT_MAX;
+        if (!fits) r.fail("\"arg\" " + v->dump() + " is out of range for an int");
+        a.arg = Arg(v->get<int>());
+    } else if (v->is_number_float()) {
+        double d = v->get<double>();
+        if (!std::isfinite(d) || std::fabs(d) > 3.4e38) r.fail("\"arg\" " + v->dump() + " is out of range for a float");
+        a.arg = Arg(static_cast<float>(d));
+    } else if (v->is_string()) {
+        a.arg = Arg(v->get<std::string>());
+    } else if (v->is_array()) {
+        if (v->size() != 3 || !std::all_of(v->begin(), v->end(), [](const Json& e) { return e.is_number(); }))
+            r.fail("an array \"arg\" must be a 3-vector [x, y, z] of numbers");
+        a.arg = Arg(Vec3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>()));
+    } else if (v->is_object()) {
+        auto it = v->find("object");
+        if (v->size() != 1 || it == v->end() || !it->is_string() || !it->get<std::string>().starts_with('/'))
+            r.fail("an object \"arg\" must be {\"object\": \"/path\"}");
+        a.arg_object = it->get<std::string>();
+    } else {
+        r.fail("\"arg\" cannot be " + json_type_name(*v));
+    }
+}
+
+void read_send(const ActionReader& r, InputAction& a) {
+    r.allow_only({"t", "send", "message", "arg"});
+    a.kind = InputAction::Kind::send;
+    std::string target = r.string("send");
+    a.message = r.string("message");
+    read_arg(r, a);
+    if (target.starts_with("tag:")) {
+        a.target = InputAction::Target::tag;
+        a.text = target.substr(4);
+    } else if (target.starts_with("type:")) {
+        a.target = InputAction::Target::type;
+        a.text = target.substr(5);
+        const TypeInfo* info = TypeRegistry::instance().find(a.text);
+        if (!info) r.fail("no component type named \"" + a.text + "\"");
+        if (!info->handler(MessageId(a.message))) r.fail(a.text + " has no operation \"" + a.message + "\"");
+    } else if (target.starts_with('/')) {
+        a.target = InputAction::Target::path;
+        a.text = target;
+    } else {
+        r.fail("\"send\" must be an object path (\"/HUD\"), \"tag:NAME\" or \"type:TypeName\", got \"" + target + "\"");
+    }
+    if (a.text.empty() || a.text == "/") r.fail("\"send\" names no object");
+}
+
+[[nodiscard]] InputAction read_action(const Json& j, std::string_view source, int index) {
+    ActionReader r(j, source, index);
+    if (!j.is_object()) r.fail("must be an object, got " + json_type_name(j));
+    InputAction a;
+    a.index = index;
+    a.t = r.number("t");
+    if (a.t < 0.0) r.fail("\"t\" must not be negative");
+
+    static constexpr std::string_view kKinds[] = {"touch", "key", "scroll", "press", "send"};
+    std::string_view kind;
+    for (std::string_view k : kKinds) {
+        if (!r.find(k)) continue;
+        if (!kind.empty()) r.fail("holds both \"" + std::string(kind) + "\" and \"" + std::string(k) + "\"");
+        kind = k;
+    }
+    if (kind.empty()) r.fail("unknown action (expected one of touch, key, scroll, press, send)");
+
+    if (kind == "touch") {
+        r.allow_only({"t", "touch", "finger", "x", "y"});
+        std::string phase = r.string("touch");
+        a.finger = r.integer("finger", 0, 0, 63);
+        if (phase == "cancel") {
+            a.kind = InputAction::Kind::touch_cancel;
+            return a;
+        }
+        if (phase == "down") a.kind = InputAction::Kind::touch_down;
+        else if (phase == "move") a.kind = InputAction::Kind::touch_move;
+        else if (phase == "up") a.kind = InputAction::Kind::touch_up;
+        else r.fail("\"touch\" must be down, move, up or cancel, got \"" + phase + "\"");
+        a.position = Vec2(static_cast<float>(r.number("x")), static_cast<float>(r.number("y")));
+    } else if (kind == "key") {
+        r.allow_only({"t", "key", "state"});
+        a.text = r.string("key");
+        std::string state = r.string("state");
+        if (state == "down") a.kind = InputAction::Kind::key_down;
+        else if (state == "up") a.kind = InputAction::Kind::key_up;
+        else r.fail("\"state\" must be down or up, got \"" + state + "\"");
+    } else if (kind == "scroll") {
+        r.allow_only({"t", "scroll"});
+        a.kind = InputAction::Kind::scroll;
+        a.amount = static_cast<float>(r.number("scroll"));
+    } else if (kind == "press") {
+        r.allow_only({"t", "press"});
+        a.kind = InputAction::Kind::press;
+        a.text = r.string("press");
+        if (!a.text.starts_with('/')) r.fail("\"press\" must be an object path such as \"/Canvas/Play\"");
+    } else {
+        read_send(r, a);
+    }
+    return a;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Applying input
+
+[[nodiscard]] std::string action_name(const InputAction& a) { return "input action " + std::to_string(a.index); }
+
+void send_to_object(Engine& engine, GameObject& target, const InputAction& a, MessageId id) {
+    bool answered = false;
+    for (const auto& c : target.components())
+        if (c->type().handler(id)) answered = true;
+    // The engine drops such messages silently, as the game expects; a script author wants to know.
+    if (!target.active_in_hierarchy())
+        log_warning(action_name(a) + ": " + target.path() + " is inactive, so \"" + a.message + "\" is dropped");
+    else if (!answered)
+        log_warning(action_name(a) + ": no component of " + target.path() + " answers \"" + a.message + "\"");
+    engine.send(target, id, a.arg);
+}
+
+[[nodiscard]] Component* first_active_of_type(const Engine& engine, const TypeInfo& type) {
+    for (const auto& o : engine.objects()) {
+        if (!o->active_in_hierarchy() || o->destroy_requested()) continue;
+        for (const auto& c : o->components())
+            if (&c->type() == &type) return c.get();
+    }
+    return nullptr;
+}
+
+void apply_send(Engine& engine, const InputAction& a) {
+    InputAction resolved = a;
+    if (!a.arg_object.empty()) {
+        GameObject* o = engine.find_path(a.arg_object);
+        if (!o) {
+            log_error(action_name(a) + ": no object at " + a.arg_object + " for the argument of \"" + a.message +
+                      "\"; not sent");
+            return;
+        }
+        resolved.arg = Arg(o);
+    }
+    MessageId id(a.message);
+    switch (a.target) {
+        case InputAction::Target::path: {
+            GameObject* o = engine.find_path(a.text);
+            if (!o) {
+                log_error(action_name(a) + ": no object at " + a.text + " to send \"" + a.message + "\" to");
+                return;
+            }
+            send_to_object(engine, *o, resolved, id);
+            return;
+        }
+        case InputAction::Target::tag: {
+            GameObject* o = engine.find_with_tag(a.text);
+            if (!o) {
+                log_error(action_name(a) + ": no active object tagged " + a.text + " to send \"" + a.message + "\" to");
+                return;
+            }
+            send_to_object(engine, *o, resolved, id);
+            return;
+        }
+        case InputAction::Target::type: {
+            const TypeInfo* info = TypeRegistry::instance().find(a.text);
+            Component* c = info ? first_active_of_type(engine, *info) : nullptr;
+            if (!c) {
+                log_error(action_name(a) + ": no active object carries " + a.text + " to call \"" + a.message + "\" on");
+                return;
+            }
+            // A refused argument is logged by the engine itself.
+            (void)engine.call(*c, id, resolved.arg);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Log lines into the trace
+
+// Lines logged on other threads (background scene loading) wait for the main thread, since the
+// trace is written only there.
+class LogRoute {
+public:
+    explicit LogRoute(Engine& engine) : engine_(engine), main_(std::this_thread::get_id()) {
+        if (!engine.trace().enabled()) return;
+        sink_ = add_log_sink([this](const LogLine& line) {
+            if (std::this_thread::get_id() == main_) {
+                emit(line);
+                return;
+            }
+            std::lock_guard lock(mutex_);
+            pending_.push_back(line);
+        });
+    }
+    ~LogRoute() {
+        if (sink_ >= 0) remove_log_sink(sink_);
+    }
+    LogRoute(const LogRoute&) = delete;
+    LogRoute& operator=(const LogRoute&) = delete;
+
+    void drain() {
+        std::vector<LogLine> lines;
+        {
+            std::lock_guard lock(mutex_);
+            lines.swap(pending_);
+        }
+        for (const LogLine& l : lines) emit(l);
+    }
+
+private:
+    void emit(const LogLine& line) {
+        static constexpr const char* kLevels[] = {"info", "warning", "error"};
+        engine_.trace().emit("log", {{"text", line.text}, {"level", kLevels[static_cast<int>(line.level)]}});
+    }
+
+    Engine& engine_;
+    std::thread::id main_;
+    int sink_ = -1;
+    std::mutex mutex_;
+    std::vector<LogLine> pending_;
+};
+
+[[nodiscard]] OrderedJson vec3_json(const Vec3& v) { return OrderedJson::array({v.x, v.y, v.z}); }
+
+[[nodiscard]] OrderedJson setting_json(const SettingValue& v) {
+    if (const int* i = std::get_if<int>(&v)) return *i;
+    if (const float* f = std::get_if<float>(&v)) return *f;
+    return std::get<std::string>(v);
+}
+
+void write_setting(Engine& engine, const SettingOverride& s) {
+    if (const int* i = std::get_if<int>(&s.value)) engine.settings().set_int(s.key, *i);
+    else if (const float* f = std::get_if<float>(&s.value)) engine.settings().set_float(s.key, *f);
+    else engine.settings().set_string(s.key, std::get<std::string>(s.value));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+SettingValue parse_setting_value(std::string_view text) {
+    const char* end = text.data() + text.size();
+    if (is_int_text(text)) {
+        int value = 0;
+        auto [ptr, ec] = std::from_chars(text.data(), end, value);
+        if (ec == std::errc::result_out_of_range || ptr != end)
+            throw HarnessError("the value " + std::string(text) + " is out of range for an int");
+        return value;
+    }
+    if (text.find('.') != std::string_view::npos) {
+        float value = 0.0f;
+        auto [ptr, ec] = std::from_chars(text.data(), end, value);
+        if (ptr == end && ec == std::errc::result_out_of_range)
+            throw HarnessError("the value " + std::string(text) + " is out of range for a float");
+        if (ptr == end && ec == std::errc() && std::isfinite(value)) return value;
+    }
+    return std::string(text);
+}
+
+SettingOverride parse_setting_assignment(std::string_view text, bool always_string) {
+    std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos || eq == 0)
+        throw HarnessError("expected key=value, got \"" + std::string(text) + "\"");
+    std::string_view key = text.substr(0, eq);
+    std::string_view value = text.substr(eq + 1);
+    return SettingOverride{std::string(key),
+                           always_string ? SettingValue(std::string(value)) : parse_setting_value(value)};
+}
+
+std::vector<InputAction> parse_input(const Json& doc, std::string_view source) {
+    if (!doc.is_array()) throw HarnessError(std::string(source) + ": expected a list of actions, got " + json_type_name(doc));
+    std::vector<InputAction> actions;
+    actions.reserve(doc.size());
+    for (std::size_t i = 0; i < doc.size(); ++i) actions.push_back(read_action(doc[i], source, static_cast<int>(i)));
+    std::stable_sort(actions.begin(), actions.end(),
+                     [](const InputAction& a, const InputAction& b) { return a.t < b.t; });
+    return actions;
+}
+
+std::vector<InputAction> load_input_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw HarnessError("cannot read the input file " + path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw HarnessError("cannot read the input file " + path);
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::exception& e) {
+        throw HarnessError(path + ": not valid JSON: " + e.what());
+    }
+    return parse_input(doc, path);
+}
+
+void apply_input_action(Engine& engine, const InputAction& a) {
+    Input& input = engine.input();
+    switch (a.kind) {
+        case InputAction::Kind::touch_down: input.touch_down(a.finger, a.position); return;
+        case InputAction::Kind::touch_move: input.touch_move(a.finger, a.position); return;
+        case InputAction::Kind::touch_up: input.touch_up(a.finger, a.position); return;
+        case InputAction::Kind::touch_cancel: input.touch_cancel(a.finger); return;
+        case InputAction::Kind::key_down: input.key_down(a.text); return;
+        case InputAction::Kind::key_up: input.key_up(a.text); return;
+        case InputAction::Kind::scroll: input.scroll(a.amount); return;
+        case InputAction::Kind::press: {
+            GameObject* o = engine.find_path(a.text);
+            if (!o) {
+                log_error(action_name(a) + ": no object at " + a.text + " to press");
+                return;
+            }
+            // press_button says why in its own line.
+            if (!press_button(engine, *o)) log_error(action_name(a) + ": " + a.text + " was not pressed");
+            return;
+        }
+        case InputAction::Kind::send: apply_send(engine, a); return;
+    }
+}
+
+OrderedJson dump_state(Engine& engine) {
+    OrderedJson out;
+    out["frame"] = engine.frame_count();
+    out["time"] = engine.time();
+    out["time_scale"] = Engine::time_scale();
+    out["scene"] = engine.scene_name();
+    OrderedJson objects = OrderedJson::array();
+    for (const auto& o : engine.objects()) {
+        if (o->destroy_requested()) continue;
+        OrderedJson j;
+        j["path"] = o->path();
+        j["name"] = o->name();
+        j["tag"] = o->tag();
+        j["layer"] = o->layer();
+        j["active"] = o->active_self();
+        j["active_in_hierarchy"] = o->active_in_hierarchy();
+        j["position"] = vec3_json(o->transform().position());
+        j["rotation_euler"] = vec3_json(to_euler(o->transform().rotation()));
+        OrderedJson components = OrderedJson::array();
+        for (const auto& c : o->components()) {
+            OrderedJson cj;
+            cj["type"] = c->type().name();
+            cj["enabled"] = c->enabled();
+            cj["fields"] = OrderedJson(c->type().fields().write_all(c.get()));
+            components.push_back(std::move(cj));
+        }
+        j["components"] = std::move(components);
+        objects.push_back(std::move(j));
+    }
+    out["objects"] = std::move(objects);
+    out["statics"] = OrderedJson(dump_process_statics());
+    OrderedJson settings = OrderedJson::object();
+    for (const auto& [key, value] : engine.settings().store().all()) settings[key] = setting_json(value);
+    out["settings"] = std::move(settings);
+    return out;
+}
+
+std::function<void(int)>& level_hook() {
+    static std::function<void(int)> hook = [](int level) {
+        log_warning("--level " + std::to_string(level) +
+                    ": no level hook is installed, so the shared level number is left as it is");
+    };
+    return hook;
+}
+
+HarnessResult run_harness(const HarnessOptions& options) {
+    if (options.scene.empty()) throw HarnessError("no scene given (--scene NAME)");
+    if (!(options.fps > 0.0) || !std::isfinite(options.fps)) throw HarnessError("the frame rate must be positive");
+    if (options.frames < 0) throw HarnessError("the number of frames must not be negative");
+
+    std::vector<InputAction> actions;
+    if (!options.input_file.empty()) actions = load_input_file(options.input_file);
+
+    // Opened before the run so that an unwritable path fails at once, not after a long run.
+    std::ofstream dump;
+    if (!options.dump_file.empty()) {
+        dump.open(options.dump_file, std::ios::out | std::ios::trunc);
+        if (!dump) throw HarnessError("cannot write the dump file " + options.dump_file);
+    }
+
+    EngineOptions engine_options;
+    engine_options.seed = options.seed;
+    Engine engine(engine_options);
+    if (!options.trace_file.empty()) {
+        try {
+            engine.trace().open_file(options.trace_file);
+        } catch (const std::runtime_error& e) {
+            throw HarnessError(e.what());
+        }
+    }
+    LogRoute log_route(engine);
+
+    if (options.memory_settings) {
+        engine.services().set<SettingsStore>(make_memory_settings());
+    } else {
+        std::filesystem::path dir = options.data_dir ? *options.data_dir : default_data_dir();
+        try {
+            engine.services().set<SettingsStore>(open_sqlite_settings(settings_file(dir)));
+        } catch (const std::runtime_error& e) {
+            throw HarnessError(std::string("cannot open the settings store: ") + e.what());
+        }
+    }
+    if (options.dev) {
+        set_dev_build(true);
+        engine.settings().set_int("dev_build", 1);
+    } else if (engine.settings().get_int("dev_build", 0) == 1) {
+        set_dev_build(true);
+    }
+    for (const SettingOverride& s : options.settings) write_setting(engine, s);
+    if (options.level) {
+        if (std::function<void(int)>& hook = level_hook()) hook(*options.level);
+        else log_warning("--level given but the level hook is empty; ignored");
+    }
+
+    SceneManager& scenes = SceneManager::of(engine);
+    // A background load must switch on the same frame every run, whatever the threads do.
+    scenes.set_wait_for_background_loads(true);
+    scenes.load_scene_now(options.scene);
+    log_route.drain();
+
+    const double dt = 1.0 / options.fps;
+    std::size_t next = 0;
+    for (std::int64_t k = 1; k <= options.frames; ++k) {
+        // Frame k ends at real time k / fps; its input is everything due by then.
+        const double frame_time = static_cast<double>(k) / options.fps;
+        while (next < actions.size() && actions[next].t <= frame_time + 1e-9) apply_input_action(engine, actions[next++]);
+        engine.step(dt);
+        log_route.drain();
+    }
+    if (next < actions.size())
+        log_warning(std::to_string(actions.size() - next) +
+                    " input actions are timed after the end of the run and were not applied");
+    log_route.drain();
+
+    if (dump.is_open()) {
+        dump << dump_state(engine).dump(2) << '\n';
+        dump.flush();
+        if (!dump) throw HarnessError("cannot write the dump file " + options.dump_file);
+    }
+    engine.trace().flush();
+    return HarnessResult{engine.frame_count(), engine.time(), engine.scene_name()};
+}
+
+}  // namespace bv

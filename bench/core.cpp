@@ -1,0 +1,213 @@
+// Cost of the engine core's hot paths next to the plain C++ doing the same work:
+//   1. a named message to an object with one answering component vs a direct virtual call;
+//   2. one frame (engine.step) of 10,000 components each adding to a float in update() vs a
+//      plain loop over 10,000 structs, and vs virtual update() calls on 10,000 heap objects
+//      (the floor of any component model that dispatches per component);
+//   3. resuming a routine that awaits next_frame() vs a repeating delayed call, per frame,
+//      next to the same frame with nothing to resume.
+// Each benchmark runs briefly (MinTime); compare the ratios within one run.
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/describe.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace bv {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kMinTime = 0.2;
+constexpr int kComponents = 10000;
+constexpr int kWaiters = 1000;
+
+EngineOptions uncapped() {
+    EngineOptions options;
+    options.message_cap = INT_MAX;
+    return options;
+}
+
+// --- 1. messages -----------------------------------------------------------------------------
+
+class Counter : public Component {
+    BV_COMPONENT(Counter)
+    void add(int n) { total += n; }
+    int total = 0;
+};
+BV_DEFINE_COMPONENT(Counter)
+void Counter::describe(Describe<Counter>& d) { d.message("add", &Counter::add); }
+
+// The same work behind a plain virtual call.
+struct Adder {
+    virtual ~Adder() = default;
+    virtual void add(int n) = 0;
+};
+struct PlainCounter final : Adder {
+    void add(int n) override { total += n; }
+    int total = 0;
+};
+
+void BM_SendInterned(benchmark::State& state) {
+    Engine engine(uncapped());
+    GameObject& o = engine.create_object("o");
+    Counter& c = o.add_component<Counter>();
+    const MessageId add("add");
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        engine.send(o, add, 1);
+        if ((++n & 0xFFFFF) == 0) engine.step(0.0);  // keeps the per-frame count small
+    }
+    benchmark::DoNotOptimize(c.total);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SendInterned)->MinTime(kMinTime);
+
+// As game code often writes it: the name as a literal, interned on every call.
+void BM_SendByLiteral(benchmark::State& state) {
+    Engine engine(uncapped());
+    GameObject& o = engine.create_object("o");
+    Counter& c = o.add_component<Counter>();
+    std::int64_t n = 0;
+    for (auto _ : state) {
+        engine.send(o, "add", 1);
+        if ((++n & 0xFFFFF) == 0) engine.step(0.0);
+    }
+    benchmark::DoNotOptimize(c.total);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SendByLiteral)->MinTime(kMinTime);
+
+void BM_DirectVirtualCall(benchmark::State& state) {
+    PlainCounter counter;
+    Adder* target = &counter;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(target);  // hides the dynamic type from the compiler
+        target->add(1);
+    }
+    benchmark::DoNotOptimize(counter.total);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DirectVirtualCall)->MinTime(kMinTime);
+
+// --- 2. per-frame update ---------------------------------------------------------------------
+
+class Mover : public Component {
+    BV_COMPONENT(Mover)
+    void update() override { value += rate; }
+    float value = 0.0f;
+    float rate = 0.5f;
+};
+BV_DEFINE_COMPONENT(Mover)
+void Mover::describe(Describe<Mover>&) {}
+
+void BM_EngineStep10kUpdates(benchmark::State& state) {
+    Engine engine;
+    std::vector<Mover*> movers;
+    for (int i = 0; i < kComponents; ++i) movers.push_back(&engine.create_object("m").add_component<Mover>());
+    engine.step(kFrame);  // runs the starts
+    for (auto _ : state) engine.step(kFrame);
+    benchmark::DoNotOptimize(movers.front()->value);
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_EngineStep10kUpdates)->MinTime(kMinTime);
+
+struct PlainMover {
+    float value = 0.0f;
+    float rate = 0.5f;
+};
+
+void BM_PlainLoop10k(benchmark::State& state) {
+    std::vector<PlainMover> movers(kComponents);
+    for (auto _ : state) {
+        for (PlainMover& m : movers) m.value += m.rate;
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(movers.front().value);
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_PlainLoop10k)->MinTime(kMinTime);
+
+struct Updatable {
+    virtual ~Updatable() = default;
+    virtual void update() = 0;
+};
+struct VirtualMover final : Updatable {
+    void update() override { value += rate; }
+    float value = 0.0f;
+    float rate = 0.5f;
+};
+
+void BM_VirtualUpdates10k(benchmark::State& state) {
+    std::vector<std::unique_ptr<Updatable>> movers;
+    for (int i = 0; i < kComponents; ++i) movers.push_back(std::make_unique<VirtualMover>());
+    for (auto _ : state) {
+        for (const auto& m : movers) m->update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_VirtualUpdates10k)->MinTime(kMinTime);
+
+// --- 3. routines vs delayed calls ------------------------------------------------------------
+
+class Waiter : public Component {
+    BV_COMPONENT(Waiter)
+    Routine every_frame() {
+        for (;;) {
+            co_await next_frame();
+            ++count;
+        }
+    }
+    void tick() { ++count; }
+    std::int64_t count = 0;
+};
+BV_DEFINE_COMPONENT(Waiter)
+void Waiter::describe(Describe<Waiter>& d) { d.message("tick", &Waiter::tick); }
+
+template <class Begin>
+void run_waiters(benchmark::State& state, std::int64_t runs_per_frame, Begin begin) {
+    Engine engine(uncapped());
+    std::vector<Waiter*> waiters;
+    for (int i = 0; i < kWaiters; ++i) {
+        waiters.push_back(&engine.create_object("w").add_component<Waiter>());
+        begin(*waiters.back());
+    }
+    engine.step(kFrame);
+    const std::int64_t before = waiters.back()->count;
+    for (auto _ : state) engine.step(kFrame);
+    if (waiters.back()->count - before != runs_per_frame * static_cast<std::int64_t>(state.iterations()))
+        state.SkipWithError("a waiter did not run once per frame");
+    state.SetItemsProcessed(state.iterations() * kWaiters);
+}
+
+void BM_RoutineNextFrame(benchmark::State& state) {
+    run_waiters(state, 1, [](Waiter& w) { w.start_routine(w.every_frame()); });
+}
+BENCHMARK(BM_RoutineNextFrame)->MinTime(kMinTime);
+
+void BM_InvokeRepeatingEveryFrame(benchmark::State& state) {
+    // A rate below the frame time: due once in every frame.
+    run_waiters(state, 1, [](Waiter& w) { w.invoke_repeating("tick", 0.0f, 0.01f); });
+}
+BENCHMARK(BM_InvokeRepeatingEveryFrame)->MinTime(kMinTime);
+
+// The same objects with nothing to run: what the frame costs around the work.
+void BM_IdleWaiters(benchmark::State& state) {
+    run_waiters(state, 0, [](Waiter&) {});
+}
+BENCHMARK(BM_IdleWaiters)->MinTime(kMinTime);
+
+}  // namespace
+}  // namespace bv
+
+int main(int argc, char** argv) {
+    bv::set_log_echo(false);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,92 @@
+#include "engine/services/url_opener.h"
+
+#include <algorithm>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace bv {
+
+namespace {
+
+[[nodiscard]] char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+[[nodiscard]] bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+[[nodiscard]] bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Control characters and spaces have no place in a URL and can split one into two commands
+// on their way to the system's opener.
+[[nodiscard]] bool has_unsafe_characters(std::string_view url) {
+    return std::any_of(url.begin(), url.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u <= 0x20 || u == 0x7f;
+    });
+}
+
+// For log lines: a scheme-like prefix of the text, short and printable, whatever it holds.
+[[nodiscard]] std::string shown_scheme(std::string_view url) {
+    std::string out;
+    for (char c : url.substr(0, url.find(':'))) {
+        if (out.size() == 24) {
+            out += "...";
+            break;
+        }
+        const auto u = static_cast<unsigned char>(c);
+        out += u > 0x20 && u < 0x7f ? c : '?';
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string url_scheme(std::string_view url) {
+    const std::size_t colon = url.find(':');
+    if (colon == std::string_view::npos || colon == 0 || !is_alpha(url[0])) return {};
+    std::string scheme;
+    for (char c : url.substr(0, colon)) {
+        if (!is_alpha(c) && !is_digit(c) && c != '+' && c != '-' && c != '.') return {};
+        scheme += lower(c);
+    }
+    return scheme;
+}
+
+void UrlOpener::set_allowed_schemes(std::vector<std::string> schemes) {
+    for (std::string& s : schemes) std::transform(s.begin(), s.end(), s.begin(), lower);
+    allowed_ = std::move(schemes);
+}
+
+bool UrlOpener::open_url(std::string_view url) {
+    const std::string scheme = url_scheme(url);
+    std::string why;
+    if (scheme.empty())
+        why = "not a URL";
+    else if (std::find(allowed_.begin(), allowed_.end(), scheme) == allowed_.end())
+        why = "not on the allow-list";
+    else if (has_unsafe_characters(url))
+        why = "the URL holds spaces or control characters";
+    else if (url.size() == scheme.size() + 1)
+        why = "nothing after the scheme";
+    else if (scheme == "https" && (url.substr(scheme.size() + 1, 2) != "//" || url.size() == scheme.size() + 3 ||
+                                   url[scheme.size() + 3] == '/'))
+        why = "no host";
+    if (!why.empty()) {
+        log_warning("refused to open URL with scheme \"" + (scheme.empty() ? shown_scheme(url) : scheme) + "\": " + why);
+        return false;
+    }
+
+    std::string text(url);
+    if (engine_) engine_->trace().emit("url", {{"url", text}});
+    opened_.push_back(text);
+    if (backend_ && !backend_(text)) {
+        log_warning("the system could not open a URL with scheme \"" + scheme + "\"");
+        return false;
+    }
+    return true;
+}
+
+UrlOpener& url_opener(Engine& engine) {
+    UrlOpener& u = engine.services().get<UrlOpener>();
+    u.attach(engine);
+    return u;
+}
+
+}  // namespace bv

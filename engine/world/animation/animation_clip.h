@@ -1,0 +1,93 @@
+// A keyframed animation: position, rotation (Euler degrees) and scale keys for the animated
+// object itself or for descendants by path, blended linearly between keys. Content names clips
+// "@anim:NAME"; the file is content/anims/NAME.json:
+//   {"length": 1.0, "wrap": "once" | "loop" | "clamp",
+//    "tracks": [{"path": "Door/Hinge", "rotation": [{"t": 0, "v": [0, 0, 0]}, {"t": 1, "v": [0, 90, 0]}]}]}
+// "path" "" (the default) is the animated object; "length" defaults to the last key's time.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/codec.h"
+#include "engine/core/types.h"
+
+namespace bv {
+
+class GameObject;
+
+// What a clip does after its length: stops (once), starts over (loop) or holds its last pose
+// while still counting as playing (clamp).
+enum class WrapMode { once, loop, clamp };
+
+struct Vec3Key {
+    float time = 0.0f;
+    Vec3 value{0.0f};
+};
+
+struct TransformTrack {
+    std::string path;  // "" for the animated object, "A/B" for a descendant
+    std::vector<Vec3Key> position;
+    std::vector<Vec3Key> rotation;  // Euler degrees: interpolated per angle, so 0 to 720 spins twice
+    std::vector<Vec3Key> scale;
+};
+
+class AnimationClip {
+public:
+    static constexpr const char* kAssetKind = "anim";
+
+    std::string name;
+    float length = 1.0f;  // seconds at speed 1
+    WrapMode wrap = WrapMode::once;
+    std::vector<TransformTrack> tracks;
+
+    // Clip time of `time` seconds of playing: wrapped for a looping clip, else held in 0..length.
+    [[nodiscard]] double local_time(double time, bool looping) const;
+};
+
+// The value of keys at `time`: linear between neighbours, the end values outside them.
+[[nodiscard]] Vec3 sample_keys(const std::vector<Vec3Key>& keys, float time);
+
+// Reads a clip in the format above; throws ContentError naming the place of a bad value.
+[[nodiscard]] std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::string name);
+[[nodiscard]] std::shared_ptr<const AnimationClip> load_animation_clip(const std::filesystem::path& file,
+                                                                       std::string name);
+
+// Blends weighted clip poses onto an object's hierarchy. Where several clips move the same
+// property their values are averaged by weight, so a fading clip hands over smoothly, and a
+// property only one clip moves follows that clip fully.
+class PoseBlender {
+public:
+    explicit PoseBlender(GameObject& root) : root_(root) {}
+
+    void add(const AnimationClip& clip, double clip_time, float weight);
+    // Writes the blended local transforms.
+    void apply();
+    struct MissingTrack {
+        std::string clip;
+        std::string path;
+        bool operator==(const MissingTrack&) const = default;
+    };
+    // Tracks of the clips added whose path names no descendant.
+    [[nodiscard]] const std::vector<MissingTrack>& missing() const { return missing_; }
+
+private:
+    struct Target {
+        GameObject* object = nullptr;
+        Vec3 position{0.0f};
+        float position_weight = 0.0f;
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        float rotation_weight = 0.0f;
+        Vec3 scale{0.0f};
+        float scale_weight = 0.0f;
+    };
+    [[nodiscard]] Target& target(GameObject& object);
+
+    GameObject& root_;
+    std::vector<Target> targets_;
+    std::vector<MissingTrack> missing_;
+};
+
+}  // namespace bv

@@ -1,0 +1,52 @@
+// The audio device that makes sound, on OpenAL Soft: one OpenAL buffer per clip, one source per
+// voice. Playing state still comes from the engine's clock (see AudioDevice); OpenAL only mixes.
+// open_audio_device() is what a run uses: the default output, or the null device with one log
+// line where there is no sound card.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/world/audio/audio_device.h"
+
+namespace bv {
+
+class OpenAlDevice final : public AudioDevice {
+public:
+    // The system's default output; nullptr, with the reason in `error`, when none opens.
+    [[nodiscard]] static std::unique_ptr<OpenAlDevice> open(std::string* error = nullptr);
+    // A device that mixes only when render() asks, as interleaved stereo floats at `sample_rate`.
+    // It needs no sound card: tests listen to the real mix with it.
+    [[nodiscard]] static std::unique_ptr<OpenAlDevice> open_loopback(int sample_rate = 44100,
+                                                                     std::string* error = nullptr);
+    ~OpenAlDevice() override;
+    OpenAlDevice(const OpenAlDevice&) = delete;
+    OpenAlDevice& operator=(const OpenAlDevice&) = delete;
+
+    [[nodiscard]] std::string_view name() const override { return name_; }
+    [[nodiscard]] bool is_loopback() const;
+    // The mix rate of a loopback device; 0 for a real output.
+    [[nodiscard]] int sample_rate() const;
+    // Loopback only: the next `frames` frames of the mix, left and right interleaved.
+    [[nodiscard]] std::vector<float> render(int frames);
+    // OpenAL sources in OpenAL's own playing state.
+    [[nodiscard]] int playing_outputs() const;
+
+private:
+    struct Impl;
+    explicit OpenAlDevice(std::unique_ptr<Impl> impl);
+
+    void output_start(VoiceId id, const Voice& voice) override;
+    void output_change(VoiceId id, const Voice& voice) override;
+    void output_stop(VoiceId id) override;
+
+    std::unique_ptr<Impl> impl_;
+    std::string name_;
+};
+
+// The default output through OpenAL Soft, or the null device when that cannot open.
+[[nodiscard]] std::unique_ptr<AudioDevice> open_audio_device();
+
+}  // namespace bv

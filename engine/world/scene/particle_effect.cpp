@@ -1,0 +1,30 @@
+#include "engine/world/scene/particle_effect.h"
+
+namespace bv {
+
+BV_DEFINE_COMPONENT(ParticleEffect)
+
+void ParticleEffect::describe(Describe<ParticleEffect>& d) {
+    d.field("playing", &ParticleEffect::playing);
+    d.field("color", &ParticleEffect::color);
+    d.field("size", &ParticleEffect::size);
+    d.field("duration", &ParticleEffect::duration);
+    d.field("texture", &ParticleEffect::texture);
+    d.message("play", &ParticleEffect::play);
+    d.message("stop", &ParticleEffect::stop);
+}
+
+void ParticleEffect::play() {
+    playing = true;
+    elapsed_ = 0.0f;
+}
+
+void ParticleEffect::stop() { playing = false; }
+
+void ParticleEffect::update() {
+    if (!playing) return;
+    elapsed_ += delta_time();
+    if (duration > 0.0f && elapsed_ >= duration) playing = false;
+}
+
+}  // namespace bv

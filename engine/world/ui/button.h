@@ -1,0 +1,39 @@
+// A pressable UI button. A press runs the handlers authored in on_click, in order, then the
+// listeners code added; nothing happens while the button is not interactable, disabled or
+// inactive. press_button() is how the harness and the touch input press one by object.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/describe.h"
+#include "engine/world/ui/ui_binding.h"
+
+namespace bv {
+
+class Engine;
+
+class Button : public Component {
+    BV_COMPONENT(Button)
+
+    bool interactable = true;
+    std::vector<UiBinding> on_click;
+
+    // False when the press was ignored (not interactable, not active and enabled).
+    bool press();
+
+    int add_listener(std::function<void()> listener) { return listeners_.add(std::move(listener)); }
+    bool remove_listener(int id) { return listeners_.remove(id); }
+    // Listeners only; the authored handlers stay.
+    void remove_all_listeners() { listeners_.clear(); }
+    [[nodiscard]] std::size_t listener_count() const { return listeners_.size(); }
+
+private:
+    UiListeners<> listeners_;
+};
+
+// Presses the object's Button. False, with a log line naming the object, when it is inactive or
+// has no enabled, interactable Button.
+bool press_button(Engine& engine, GameObject& object);
+
+}  // namespace bv

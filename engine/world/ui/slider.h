@@ -1,0 +1,42 @@
+// A UI slider (volume, sensitivity). Its value stays within min_value..max_value; every change
+// runs the on_value_changed handlers, with the new value as their float argument unless they
+// name their own, then the listeners code added. Answers "set_value".
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/describe.h"
+#include "engine/world/ui/ui_binding.h"
+
+namespace bv {
+
+class Slider : public Component {
+    BV_COMPONENT(Slider)
+
+    bool interactable = true;
+    float min_value = 0.0f;
+    float max_value = 1.0f;
+    // Authored values outside the range are brought in, without notifying, when the slider wakes.
+    float value = 0.0f;
+    std::vector<UiBinding> on_value_changed;
+
+    // Clamps, and notifies only when the value really changes.
+    void set_value(float v);
+    void set_value_without_notify(float v);
+    // Where the value sits in the range, 0..1 (0 for an empty range).
+    [[nodiscard]] float normalized_value() const;
+
+    int add_listener(std::function<void(float)> listener) { return listeners_.add(std::move(listener)); }
+    bool remove_listener(int id) { return listeners_.remove(id); }
+    void remove_all_listeners() { listeners_.clear(); }
+
+    void awake() override;
+
+private:
+    [[nodiscard]] float clamped(float v) const;
+
+    UiListeners<float> listeners_;
+};
+
+}  // namespace bv

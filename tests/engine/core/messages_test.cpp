@@ -1,0 +1,446 @@
+// Named messages and delayed calls: every argument kind reaches its handler, an int reaches a
+// float handler, a wrong kind is refused loudly, an unanswered message is dropped quietly, the
+// per-frame cap, handlers that start routines, operations inherited from a base type; delayed
+// calls fire at their game time, repeat, are cancelled and die with their object's activation.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/describe.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "support/probe.h"
+
+namespace bv {
+namespace {
+
+using test::Probe;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct TimeScaleReset {
+    ~TimeScaleReset() { Engine::set_time_scale(1.0f); }
+};
+
+// Answers nothing.
+class Silent : public Component {
+    BV_COMPONENT(Silent)
+};
+BV_DEFINE_COMPONENT(Silent)
+void Silent::describe(Describe<Silent>&) {}
+
+// Two argument-less operations that note the game time of every call.
+class Ticker : public Component {
+    BV_COMPONENT(Ticker)
+    void tick() {
+        ticks.push_back(engine().time());
+        if (on_tick) on_tick(*this);
+    }
+    void tock() { tocks.push_back(engine().time()); }
+    std::vector<double> ticks, tocks;
+    std::function<void(Ticker&)> on_tick;
+};
+BV_DEFINE_COMPONENT(Ticker)
+void Ticker::describe(Describe<Ticker>& d) {
+    d.message("tick", &Ticker::tick);
+    d.message("tock", &Ticker::tock);
+}
+
+class Base : public Component {
+    BV_COMPONENT(Base)
+    void hit(int n) { hits += n; }
+    int hits = 0;
+};
+BV_DEFINE_COMPONENT(Base)
+void Base::describe(Describe<Base>& d) {
+    d.field("hits", &Base::hits);
+    d.message("hit", &Base::hit);
+}
+
+class Derived : public Base {
+    BV_COMPONENT(Derived)
+    void heal() { ++heals; }
+    int heals = 0;
+};
+BV_DEFINE_COMPONENT(Derived)
+void Derived::describe(Describe<Derived>& d) {
+    d.base<Base>();
+    d.message("heal", &Derived::heal);
+}
+
+TEST(Messages, EveryArgumentKindReachesItsHandler) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    GameObject& other = engine.create_object("other");
+    Probe& p = o.add_component<Probe>();
+    Probe::events().clear();
+    struct Case {
+        const char* name;
+        Arg arg;
+        std::function<bool()> received;
+    };
+    const std::vector<Case> cases = {
+        {"ping", Arg{}, [&] { return !Probe::events().empty() && Probe::events().back() == "probe:ping"; }},
+        {"add", Arg(7), [&] { return p.total == 7; }},
+        {"scale", Arg(2.5f), [&] { return p.factor == 2.5f; }},
+        {"scale", Arg(3), [&] { return p.factor == 3.0f; }},  // an int reaches a float handler
+        {"flag", Arg(true), [&] { return p.on; }},
+        {"name_it", Arg("hello"), [&] { return p.text == "hello"; }},
+        {"at", Arg(Vec3{1.0f, -2.0f, 3.5f}), [&] { return p.point == Vec3{1.0f, -2.0f, 3.5f}; }},
+        {"hold", Arg(&other), [&] { return p.held.get() == &other; }},
+    };
+    LogCapture log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.send(o, c.name, c.arg);
+        EXPECT_TRUE(c.received());
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(Messages, WrongArgumentKindIsRefusedWithAnError) {
+    struct Case {
+        const char* name;
+        Arg arg;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"add", Arg(2.5f), "takes int, got float"},   {"add", Arg{}, "takes int, got none"},
+        {"scale", Arg(true), "takes float, got bool"}, {"name_it", Arg(3), "takes string, got int"},
+        {"at", Arg("x"), "takes vec3, got string"},    {"hold", Arg(Vec3{}), "takes object, got vec3"},
+        {"flag", Arg(1), "takes bool, got int"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        GameObject& o = engine.create_object("target");
+        Probe& p = o.add_component<Probe>();
+        LogCapture log;
+        engine.send(o, c.name, c.arg);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::error);
+        EXPECT_TRUE(log.contains(std::string("'") + c.name + "' on Probe at /target " + c.expected));
+        EXPECT_EQ(p.total, 0);
+        EXPECT_EQ(p.factor, 0.0f);
+        EXPECT_TRUE(p.text.empty());
+        EXPECT_FALSE(p.on);
+        EXPECT_EQ(p.point, Vec3(0.0f));
+    }
+}
+
+TEST(Messages, UnansweredMessageIsDroppedSilently) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    o.add_component<Silent>();
+    GameObject& empty = engine.create_object("empty");
+    LogCapture log;
+    engine.send(o, "nobody_answers", 3);
+    engine.send(empty, "add", 3);
+    o.send("nobody_answers");
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST(Messages, NamesAreInternedOnce) {
+    const MessageId first("interned_once_probe");
+    const std::uint32_t count = MessageId::count();
+    const std::string text = "interned_once_probe";
+    EXPECT_EQ(MessageId(text).index(), first.index());
+    EXPECT_EQ(MessageId(std::string_view(text)).index(), first.index());
+    EXPECT_EQ(MessageId("interned_once_probe"), first);
+    EXPECT_EQ(MessageId::count(), count);
+    EXPECT_EQ(first.name(), "interned_once_probe");
+    EXPECT_TRUE(first.valid());
+    EXPECT_NE(MessageId("interned_once_other").index(), first.index());
+    EXPECT_EQ(MessageId::count(), count + 1);
+    EXPECT_FALSE(MessageId().valid());
+}
+
+TEST(Messages, MessageToAnInactiveObjectIsDropped) {
+    Engine engine;
+    GameObject& parent = engine.create_object("parent");
+    GameObject& child = engine.create_object("child", &parent);
+    GameObject& self_off = engine.create_object("self_off");
+    Probe& under = child.add_component<Probe>();
+    Probe& off = self_off.add_component<Probe>();
+    parent.set_active(false);
+    self_off.set_active(false);
+    engine.send(child, "add", 1);
+    engine.send(self_off, "add", 1);
+    EXPECT_EQ(under.total, 0);
+    EXPECT_EQ(off.total, 0);
+    EXPECT_EQ(engine.messages_this_frame(), 0);
+}
+
+TEST(Messages, EveryAnsweringComponentOfTheObjectGetsIt) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    Probe& first = o.add_component<Probe>();
+    o.add_component<Silent>();
+    Probe& second = o.add_component<Probe>();
+    GameObject& child = engine.create_object("child", &o);
+    Probe& below = child.add_component<Probe>();
+
+    engine.send(o, "add", 5);
+    EXPECT_EQ(first.total, 5);
+    EXPECT_EQ(second.total, 5);
+    EXPECT_EQ(below.total, 0) << "send reaches the object only";
+
+    o.broadcast("add", 1);
+    EXPECT_EQ(first.total, 6);
+    EXPECT_EQ(below.total, 1) << "broadcast reaches descendants too";
+}
+
+TEST(Messages, CallReachesOneComponentAndSaysWhetherItAnswered) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    Probe& first = o.add_component<Probe>();
+    Probe& second = o.add_component<Probe>();
+    Silent& silent = o.add_component<Silent>();
+    EXPECT_TRUE(engine.call(second, "add", 2));
+    EXPECT_EQ(first.total, 0);
+    EXPECT_EQ(second.total, 2);
+    EXPECT_FALSE(engine.call(silent, "add", 2));
+    LogCapture log;
+    EXPECT_FALSE(engine.call(second, "add", "two"));
+    EXPECT_TRUE(log.contains("takes int, got string"));
+}
+
+TEST(Messages, CapPerFrameDropsTheRestLoudlyAndResetsNextFrame) {
+    EngineOptions options;
+    options.message_cap = 5;
+    Engine engine(options);
+    GameObject& o = engine.create_object("o");
+    Probe& p = o.add_component<Probe>();
+    LogCapture log;
+
+    for (int i = 0; i < 8; ++i) engine.send(o, "add", 1);
+    EXPECT_EQ(p.total, 5);
+    ASSERT_EQ(log.lines().size(), 1u) << "said once per frame";
+    EXPECT_EQ(log.lines()[0].level, LogLevel::error);
+    EXPECT_TRUE(log.contains("message cap of 5 per frame reached at 'add' to /o"));
+
+    engine.step(kFrame);
+    for (int i = 0; i < 5; ++i) engine.send(o, "add", 1);
+    EXPECT_EQ(p.total, 10);
+    EXPECT_EQ(log.lines().size(), 1u);
+    engine.send(o, "add", 1);
+    EXPECT_EQ(p.total, 10);
+    EXPECT_EQ(log.lines().size(), 2u) << "said again in the next frame that overflows";
+}
+
+TEST(Messages, RunawayMessageLoopStopsAtTheCap) {
+    EngineOptions options;
+    options.message_cap = 50;
+    Engine engine(options);
+    GameObject& a = engine.create_object("a");
+    Probe& p = a.add_component<Probe>();
+    p.on_hook = [&](Probe& self, std::string_view hook) {
+        if (hook == "ping") self.send_to(a, "ping");  // answers itself forever
+    };
+    LogCapture log;
+    engine.send(a, "ping");
+    EXPECT_EQ(log.count("message cap of 50"), 1);
+    EXPECT_EQ(engine.messages_this_frame(), 51);
+}
+
+TEST(Messages, HandlerReturningARoutineRunsIt) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    o.add_component<Probe>();
+    Probe::events().clear();
+    engine.send(o, "ping_after", 0.1f);
+    EXPECT_TRUE(Probe::events().empty());
+    double pinged_at = -1.0;
+    o.get_component<Probe>()->on_hook = [&](Probe&, std::string_view hook) {
+        if (hook == "ping") pinged_at = engine.time();
+    };
+    for (int i = 0; i < 12; ++i) engine.step(kFrame);
+    EXPECT_NEAR(pinged_at, 0.1, 1e-6);
+}
+
+TEST(Messages, DerivedTypeAnswersItsBaseOperations) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    Derived& d = o.add_component<Derived>();
+    engine.send(o, "hit", 3);
+    engine.send(o, "heal");
+    EXPECT_EQ(d.hits, 3);
+    EXPECT_EQ(d.heals, 1);
+    EXPECT_EQ(d.type().operation_names(), (std::vector<std::string>{"hit", "heal"}));
+    ASSERT_NE(d.type().fields().find("hits"), nullptr);
+    EXPECT_EQ(d.type().fields().write_all(&d)["hits"], 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Delayed calls
+
+TEST(DelayedCalls, InvokeFiresAtItsGameTimeNotBefore) {
+    struct Case {
+        float delay;
+        float time_scale;
+    };
+    TimeScaleReset reset;
+    for (const Case c : {Case{0.0f, 1.0f}, Case{0.1f, 1.0f}, Case{0.25f, 1.0f}, Case{0.1f, 0.5f}, Case{1.0f, 2.0f}}) {
+        SCOPED_TRACE(std::to_string(c.delay) + " s at time scale " + std::to_string(c.time_scale));
+        Engine::set_time_scale(c.time_scale);
+        Engine engine;
+        Ticker& t = engine.create_object("o").add_component<Ticker>();
+        engine.step(kFrame);
+        const double start = engine.time();
+        t.invoke("tick", c.delay);
+        EXPECT_TRUE(t.is_invoking("tick"));
+        EXPECT_FALSE(t.is_invoking("tock"));
+        for (int i = 0; i < 200 && t.ticks.empty(); ++i) engine.step(kFrame);
+        ASSERT_EQ(t.ticks.size(), 1u);
+        EXPECT_GE(t.ticks[0] + 1e-6, start + c.delay);
+        EXPECT_LT(t.ticks[0], start + c.delay + kFrame * c.time_scale + 1e-6) << "in the frame it fell due";
+        EXPECT_FALSE(t.is_invoking("tick"));
+        for (int i = 0; i < 10; ++i) engine.step(kFrame);
+        EXPECT_EQ(t.ticks.size(), 1u);
+    }
+}
+
+TEST(DelayedCalls, DueCallsRunInDueOrder) {
+    Engine engine;
+    Ticker& t = engine.create_object("o").add_component<Ticker>();
+    std::vector<std::string> order;
+    Probe& p = t.game_object().add_component<Probe>();
+    p.on_hook = [&](Probe&, std::string_view hook) {
+        if (hook == "ping") order.push_back("ping");
+    };
+    t.on_tick = [&](Ticker&) { order.push_back("tick"); };
+    t.invoke("tick", 0.03f);
+    p.invoke("ping", 0.02f);
+    engine.step(0.1);
+    EXPECT_EQ(order, (std::vector<std::string>{"ping", "tick"}));
+}
+
+TEST(DelayedCalls, InvokeRepeatingKeepsItsRate) {
+    Engine engine;
+    Ticker& t = engine.create_object("o").add_component<Ticker>();
+    t.invoke_repeating("tick", 0.1f, 0.2f);
+    for (int i = 0; i < 60; ++i) {
+        engine.step(kFrame);
+        EXPECT_TRUE(t.is_invoking("tick"));
+    }
+    ASSERT_EQ(t.ticks.size(), 5u);
+    for (std::size_t i = 0; i < t.ticks.size(); ++i) EXPECT_NEAR(t.ticks[i], 0.1 + 0.2 * i, 1e-6);
+}
+
+TEST(DelayedCalls, CancelStopsEveryCallOrOneName) {
+    for (bool all : {true, false}) {
+        SCOPED_TRACE(all ? "all" : "by name");
+        Engine engine;
+        Ticker& t = engine.create_object("o").add_component<Ticker>();
+        Ticker& neighbour = engine.create_object("n").add_component<Ticker>();
+        t.invoke("tick", 0.05f);
+        t.invoke_repeating("tock", 0.05f, 0.05f);
+        neighbour.invoke("tick", 0.05f);
+        if (all)
+            t.cancel_invoke();
+        else
+            t.cancel_invoke("tock");
+        EXPECT_FALSE(t.is_invoking("tock"));
+        EXPECT_EQ(t.is_invoking("tick"), !all);
+        for (int i = 0; i < 30; ++i) engine.step(kFrame);
+        EXPECT_EQ(t.ticks.size(), all ? 0u : 1u);
+        EXPECT_TRUE(t.tocks.empty());
+        EXPECT_EQ(neighbour.ticks.size(), 1u) << "another component's calls are its own";
+    }
+}
+
+TEST(DelayedCalls, CancelInsideAHandlerStopsCallsDueInTheSameFrame) {
+    Engine engine;
+    Ticker& t = engine.create_object("o").add_component<Ticker>();
+    bool tock_pending_during_tick = false;
+    t.on_tick = [&](Ticker& self) {
+        tock_pending_during_tick = self.is_invoking("tock");
+        self.cancel_invoke("tock");
+    };
+    t.invoke("tick", 0.0f);
+    t.invoke("tock", 0.0f);
+    t.invoke_repeating("tock", 0.0f, 0.5f);
+    engine.step(kFrame);
+    engine.step(1.0);
+    EXPECT_EQ(t.ticks.size(), 1u);
+    EXPECT_TRUE(tock_pending_during_tick);
+    EXPECT_TRUE(t.tocks.empty());
+    EXPECT_FALSE(t.is_invoking("tock"));
+}
+
+TEST(DelayedCalls, RepeatingCallCancelledByItsOwnHandlerStops) {
+    Engine engine;
+    Ticker& t = engine.create_object("o").add_component<Ticker>();
+    t.on_tick = [](Ticker& self) {
+        if (self.ticks.size() == 3) self.cancel_invoke("tick");
+    };
+    t.invoke_repeating("tick", 0.0f, 0.05f);
+    for (int i = 0; i < 60; ++i) engine.step(kFrame);
+    EXPECT_EQ(t.ticks.size(), 3u);
+    EXPECT_FALSE(t.is_invoking("tick"));
+}
+
+TEST(DelayedCalls, DeactivationStopsThemAndInactiveObjectsTakeNone) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    Ticker& t = o.add_component<Ticker>();
+    t.invoke("tick", 0.05f);
+    t.invoke_repeating("tock", 0.0f, 0.05f);
+    engine.step(kFrame);
+    ASSERT_EQ(t.tocks.size(), 1u);
+    o.set_active(false);
+    EXPECT_FALSE(t.is_invoking("tick"));
+    EXPECT_FALSE(t.is_invoking("tock"));
+    t.invoke("tick", 0.0f);
+    EXPECT_FALSE(t.is_invoking("tick")) << "an inactive object takes no delayed calls";
+    o.set_active(true);
+    for (int i = 0; i < 30; ++i) engine.step(kFrame);
+    EXPECT_TRUE(t.ticks.empty());
+    EXPECT_EQ(t.tocks.size(), 1u);
+}
+
+TEST(DelayedCalls, DestroyedTargetGetsNoCall) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    Ticker& t = o.add_component<Ticker>();
+    t.invoke("tick", 0.1f);
+    engine.destroy(o);
+    for (int i = 0; i < 12; ++i) engine.step(kFrame);
+    EXPECT_TRUE(engine.objects().empty());
+}
+
+TEST(DelayedCalls, StandStillAtTimeScaleZero) {
+    TimeScaleReset reset;
+    Engine engine;
+    Ticker& t = engine.create_object("o").add_component<Ticker>();
+    t.invoke("tick", 0.1f);
+    t.invoke_repeating("tock", 0.0f, 0.1f);
+    engine.step(kFrame);
+    ASSERT_EQ(t.tocks.size(), 1u);
+    Engine::set_time_scale(0.0f);
+    for (int i = 0; i < 60; ++i) engine.step(kFrame);
+    EXPECT_TRUE(t.ticks.empty());
+    EXPECT_EQ(t.tocks.size(), 1u);
+    EXPECT_TRUE(t.is_invoking("tick"));
+    Engine::set_time_scale(1.0f);
+    for (int i = 0; i < 6; ++i) engine.step(kFrame);
+    EXPECT_EQ(t.ticks.size(), 1u);
+    EXPECT_EQ(t.tocks.size(), 2u);
+}
+
+TEST(DelayedCalls, NameWithoutAHandlerOrNeedingAnArgumentIsNotCalled) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    Probe& p = o.add_component<Probe>();
+    LogCapture log;
+    p.invoke("no_such_operation", 0.0f);
+    p.invoke("add", 0.0f);
+    engine.step(kFrame);
+    EXPECT_EQ(p.total, 0);
+    EXPECT_EQ(log.count("'add' on Probe at /o takes int, got none"), 1);
+}
+
+}  // namespace
+}  // namespace bv

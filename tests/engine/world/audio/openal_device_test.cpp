@@ -1,0 +1,166 @@
+#include "engine/world/audio/openal_device.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/world/audio/audio_source.h"
+#include "sound_files.h"
+
+namespace bv {
+namespace {
+
+using test::run_until;
+using test::SoundFolder;
+using test::tone_clip;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kRate = 44100;
+constexpr int kFramesPerStep = 735;  // kRate / 60
+
+// Listens to a loopback device: each engine step mixes the matching stretch of real time.
+struct Listener {
+    Engine& engine;
+    OpenAlDevice& device;
+    std::vector<float> left;  // the left channel of everything mixed so far
+
+    void run_until(double seconds) {
+        while (engine.unscaled_time() + kFrame * 0.5 < seconds) {
+            engine.step(kFrame);
+            std::vector<float> mix = device.render(kFramesPerStep);
+            for (std::size_t i = 0; i < mix.size(); i += 2) left.push_back(mix[i]);
+        }
+    }
+    // Root mean square of the left channel between two real times.
+    [[nodiscard]] double rms(double from, double to) const {
+        auto a = static_cast<std::size_t>(from * kRate);
+        auto b = std::min(left.size(), static_cast<std::size_t>(to * kRate));
+        double sum = 0.0;
+        for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(left[i]) * left[i];
+        return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+    }
+    [[nodiscard]] int zero_crossings(double from, double to) const {
+        auto a = static_cast<std::size_t>(from * kRate);
+        auto b = std::min(left.size(), static_cast<std::size_t>(to * kRate));
+        int n = 0;
+        for (std::size_t i = a + 1; i < b; ++i)
+            if ((left[i - 1] < 0.0f) != (left[i] < 0.0f)) ++n;
+        return n;
+    }
+};
+
+std::unique_ptr<OpenAlDevice> loopback_or_skip() {
+    std::string why;
+    std::unique_ptr<OpenAlDevice> device = OpenAlDevice::open_loopback(kRate, &why);
+    if (!device) ADD_FAILURE() << why;  // loopback needs no sound card: it must open
+    return device;
+}
+
+TEST(OpenAlDevice, DefaultOutputPlaysForTheLengthGivenByPitchOnRealTime) {
+    std::unique_ptr<OpenAlDevice> opened = OpenAlDevice::open();
+    if (!opened) GTEST_SKIP() << "no OpenAL output device here";
+    SoundFolder folder;
+    Engine engine;
+    OpenAlDevice& device = *opened;
+    engine.services().set<AudioDevice>(std::move(opened));
+    AudioSource& s = engine.create_object("Speaker").add_component<AudioSource>();
+    s.clip = tone_clip(folder, "second", 1.0);
+    s.pitch = 0.5f;
+    s.play();
+    run_until(engine, 1.9);
+    EXPECT_TRUE(s.is_playing());
+    EXPECT_EQ(device.playing_outputs(), 1);
+    run_until(engine, 2.1);
+    EXPECT_FALSE(s.is_playing());
+    EXPECT_EQ(device.playing_outputs(), 0);
+}
+
+TEST(OpenAlDevice, NoOutputFallsBackToTheNullDeviceWithOneLogLine) {
+    // OpenAL Soft reads its driver list once per process; a process that opened a device before
+    // cannot be made to fail here.
+    const char* before = std::getenv("ALSOFT_DRIVERS");
+    std::string saved = before ? before : "";
+    setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
+    LogCapture log;
+    std::unique_ptr<AudioDevice> device = open_audio_device();
+    if (before) setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
+    else unsetenv("ALSOFT_DRIVERS");
+    if (device->name() != "null") GTEST_SKIP() << "OpenAL was set up earlier in this process";
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("sounds play silently on the null device"));
+}
+
+TEST(OpenAlDevice, LoopbackMixFollowsPitchAndEndsWithTheVoice) {
+    std::unique_ptr<OpenAlDevice> opened = loopback_or_skip();
+    if (!opened) return;
+    SoundFolder folder;
+    Engine engine;
+    OpenAlDevice& device = *opened;
+    engine.services().set<AudioDevice>(std::move(opened));
+    AudioSource& s = engine.create_object("Speaker").add_component<AudioSource>();
+    s.clip = tone_clip(folder, "second", 1.0, kRate, 441.0f);
+    s.pitch = 0.5f;
+    s.play();
+    Listener ear{engine, device, {}};
+    ear.run_until(2.3);
+    // 441 Hz at half speed is 220.5 Hz: 441 sign changes a second.
+    EXPECT_NEAR(ear.zero_crossings(0.1, 1.1), 441, 4);
+    EXPECT_GT(ear.rms(1.8, 1.95), 0.1);
+    EXPECT_LT(ear.rms(2.1, 2.3), 1e-6);
+    EXPECT_FALSE(s.is_playing());
+}
+
+TEST(OpenAlDevice, LoopbackMixFollowsVolumeAndMute) {
+    std::unique_ptr<OpenAlDevice> opened = loopback_or_skip();
+    if (!opened) return;
+    SoundFolder folder;
+    Engine engine;
+    OpenAlDevice& device = *opened;
+    engine.services().set<AudioDevice>(std::move(opened));
+    AudioSource& s = engine.create_object("Speaker").add_component<AudioSource>();
+    s.clip = tone_clip(folder, "hum", 1.0, kRate, 441.0f);
+    s.loop = true;
+    s.play();
+    Listener ear{engine, device, {}};
+    ear.run_until(1.0);
+    s.set_volume(0.5f);
+    ear.run_until(2.0);
+    s.set_mute(true);
+    ear.run_until(3.0);
+    EXPECT_TRUE(s.is_playing());
+
+    // Gain changes glide over a few milliseconds; measure after they settle.
+    double full = ear.rms(0.5, 1.0);
+    EXPECT_GT(full, 0.1);
+    EXPECT_NEAR(ear.rms(1.5, 2.0) / full, 0.5, 0.02);
+    EXPECT_LT(ear.rms(2.5, 3.0), 1e-6);
+}
+
+TEST(OpenAlDevice, LoopbackMixesOneShotsOverTheClip) {
+    std::unique_ptr<OpenAlDevice> opened = loopback_or_skip();
+    if (!opened) return;
+    SoundFolder folder;
+    Engine engine;
+    OpenAlDevice& device = *opened;
+    engine.services().set<AudioDevice>(std::move(opened));
+    AudioSource& s = engine.create_object("Speaker").add_component<AudioSource>();
+    Asset<AudioClip> hum = tone_clip(folder, "hum", 1.0, kRate, 440.0f);
+    s.play_one_shot(hum);
+    Listener ear{engine, device, {}};
+    ear.run_until(0.5);
+    s.play_one_shot(hum);  // in phase: half a second holds 220 whole periods of 440 Hz
+    ear.run_until(1.3);
+    EXPECT_EQ(device.playing_outputs(), 1);
+    ear.run_until(1.6);
+    EXPECT_EQ(device.playing_outputs(), 0);
+
+    double one = ear.rms(0.2, 0.45);
+    EXPECT_NEAR(ear.rms(0.6, 0.95) / one, 2.0, 0.05);
+    EXPECT_NEAR(ear.rms(1.1, 1.45) / one, 1.0, 0.05);
+}
+
+}  // namespace
+}  // namespace bv
