@@ -1,5 +1,9 @@
 #include "engine/content/content.h"
 
+#include "engine/world/animation/animator_controller.h"
+#include "engine/world/audio/audio_clip.h"
+#include "engine/world/scene/scene_assets.h"
+
 #include "engine/content/instantiate.h"
 
 namespace bv {
@@ -21,6 +25,10 @@ void require_plain(std::string_view name, std::string_view what) {
 std::unique_ptr<Content> Content::make_default() {
     auto content = std::make_unique<Content>();
     content->add_root(std::filesystem::path(BV_SOURCE_DIR) / "content");
+    // The engine's own asset kinds; "template" is built in.
+    register_scene_assets(*content);
+    register_audio_assets(*content);
+    register_animation_assets(*content);
     return content;
 }
 

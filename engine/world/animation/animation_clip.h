@@ -1,9 +1,6 @@
 // A keyframed animation: position, rotation (Euler degrees) and scale keys for the animated
 // object itself or for descendants by path, blended linearly between keys. Content names clips
-// "@anim:NAME"; the file is content/anims/NAME.json:
-//   {"length": 1.0, "wrap": "once" | "loop" | "clamp",
-//    "tracks": [{"path": "Door/Hinge", "rotation": [{"t": 0, "v": [0, 0, 0]}, {"t": 1, "v": [0, 90, 0]}]}]}
-// "path" "" (the default) is the animated object; "length" defaults to the last key's time.
+// "@anim:NAME", read from content/anims/NAME.json (format at parse_animation_clip).
 #pragma once
 
 #include <filesystem>
@@ -50,7 +47,11 @@ public:
 // The value of keys at `time`: linear between neighbours, the end values outside them.
 [[nodiscard]] Vec3 sample_keys(const std::vector<Vec3Key>& keys, float time);
 
-// Reads a clip in the format above; throws ContentError naming the place of a bad value.
+// Reads a clip; throws ContentError naming the place of a bad value. The format:
+//   {"length": 1.0, "wrap": "once" | "loop" | "clamp",
+//    "tracks": [{"path": "Door/Hinge", "rotation": [{"t": 0, "v": [0, 0, 0]}, {"t": 1, "v": [0, 90, 0]}]}]}
+// "path" "" (the default) is the animated object; "length" defaults to the last key's time;
+// "wrap" to "once". Keys are in time order; a track may have any of position, rotation, scale.
 [[nodiscard]] std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::string name);
 [[nodiscard]] std::shared_ptr<const AnimationClip> load_animation_clip(const std::filesystem::path& file,
                                                                        std::string name);

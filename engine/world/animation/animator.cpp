@@ -56,14 +56,23 @@ void Animator::bind() {
         merged.push_back(p);
     }
     parameters = std::move(merged);
-    enter(c->default_state);
+    // Taking up a controller is not a command from this frame: the machine has run since the
+    // controller was set, so this frame's time counts.
+    enter(c->default_state, false);
 }
 
-void Animator::enter(int index) {
+void Animator::enter(int index, bool this_frame) {
     current_ = index;
     state = bound_->states[static_cast<std::size_t>(index)].name;
     state_time = 0.0;
-    entered_frame_ = engine().frame_count();
+    entered_frame_ = this_frame ? engine().frame_count() : -1;
+}
+
+const std::string& Animator::current_state() const {
+    // A controller set by code is taken up at the next update; until then it stands at its start.
+    const AnimatorController* c = controller.get();
+    if (c != bound_ && c) return c->states[static_cast<std::size_t>(c->default_state)].name;
+    return state;
 }
 
 void Animator::awake() { bind(); }
@@ -81,11 +90,14 @@ void Animator::set_bool(std::string_view name, bool value) {
 bool Animator::get_bool(std::string_view name) const {
     for (const AnimatorBool& p : parameters)
         if (p.name == name) return p.value;
+    if (const AnimatorController* c = controller.get(); c != bound_ && c)
+        for (const auto& [declared, start] : c->parameters)
+            if (declared == name) return start;
     return false;
 }
 
 float Animator::normalized_time() const {
-    if (!bound_ || current_ < 0) return 0.0f;
+    if (!bound_ || current_ < 0 || controller.get() != bound_) return 0.0f;
     return static_cast<float>(state_time / bound_->states[static_cast<std::size_t>(current_)].length());
 }
 
@@ -96,7 +108,7 @@ bool Animator::play(std::string_view state_name) {
         log_warning("Animator at " + game_object().path() + " has no state '" + std::string(state_name) + "'");
         return false;
     }
-    enter(index);
+    enter(index, true);
     return true;
 }
 
@@ -132,7 +144,7 @@ void Animator::update() {
             bool from_here = pass == 0 ? t.from == AnimatorController::kAnyState && t.to != current_
                                        : t.from == current_;
             if (!from_here || !conditions_hold(t) || !exit_reached(t, before, now)) continue;
-            enter(t.to);
+            enter(t.to, true);
             break;
         }
     }

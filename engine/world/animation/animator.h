@@ -38,8 +38,8 @@ class Animator : public Component {
     [[nodiscard]] bool get_bool(std::string_view name) const;
 
     // The current state of the base layer, and its played fraction (past 1 for a looping state).
-    [[nodiscard]] const std::string& current_state() const { return state; }
-    [[nodiscard]] bool is_in_state(std::string_view name) const { return state == name; }
+    [[nodiscard]] const std::string& current_state() const;
+    [[nodiscard]] bool is_in_state(std::string_view name) const { return current_state() == name; }
     [[nodiscard]] float normalized_time() const;
     // Jumps straight to a state, from its start. False, with a warning, for an unknown state.
     bool play(std::string_view state_name);
@@ -51,7 +51,8 @@ private:
     void play_state(std::string name) { (void)play(name); }
     // Takes up a new controller: its parameters and its default state.
     void bind();
-    void enter(int index);
+    // `this_frame`: entered by a command during this frame, which therefore plays no time in it.
+    void enter(int index, bool this_frame);
     void apply_pose(const AnimatorStateInfo& s, double time);
     [[nodiscard]] bool conditions_hold(const AnimatorTransition& t) const;
     [[nodiscard]] bool exit_reached(const AnimatorTransition& t, double before, double now) const;

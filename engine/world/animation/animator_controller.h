@@ -1,13 +1,7 @@
 // A state machine for Animator: states that each play a clip, bool parameters, and transitions
 // taken when their conditions hold (and, with an exit time, once the state has played that
-// fraction). Content names controllers "@animator:NAME"; the file is content/animators/NAME.json:
-//   {"parameters": {"open": false},
-//    "default_state": "Closed",
-//    "states": [{"name": "Closed", "clip": "@anim:door_closed"},
-//               {"name": "Opening", "clip": "@anim:door_open", "speed": 1.0, "loop": false}],
-//    "transitions": [{"from": "Closed", "to": "Opening", "when": {"open": true}},
-//                    {"from": "any", "to": "Closed", "when": {"open": false}, "exit_time": 1.0}]}
-// A state without a clip lasts one second for its played fraction.
+// fraction). Content names controllers "@animator:NAME", read from content/animators/NAME.json
+// (format at parse_animator_controller).
 #pragma once
 
 #include <filesystem>
@@ -65,7 +59,15 @@ public:
 // Finds a clip named in a controller; throws ContentError when there is none.
 using ClipLookup = std::function<std::shared_ptr<const AnimationClip>(const std::string& name)>;
 
-// Reads a controller in the format above; throws ContentError naming the place of a bad value.
+// Reads a controller; throws ContentError naming the place of a bad value. The format:
+//   {"parameters": {"open": false},
+//    "default_state": "Closed",
+//    "states": [{"name": "Closed", "clip": "@anim:door_closed"},
+//               {"name": "Opening", "clip": "@anim:door_open", "speed": 1.0, "loop": false}],
+//    "transitions": [{"from": "Closed", "to": "Opening", "when": {"open": true}},
+//                    {"from": "any", "to": "Closed", "when": {"open": false}, "exit_time": 1.0}]}
+// "default_state" defaults to the first state, "speed" to 1, "loop" to true. A state without a
+// clip lasts one second for its played fraction. A transition needs "when" or "exit_time".
 [[nodiscard]] std::shared_ptr<const AnimatorController> parse_animator_controller(const Json& j, std::string name,
                                                                                   const ClipLookup& find_clip);
 [[nodiscard]] std::shared_ptr<const AnimatorController> load_animator_controller(

@@ -11,7 +11,7 @@ std::unique_ptr<AudioDevice> AudioDevice::make_default() { return std::make_uniq
 namespace {
 
 VoiceSettings sanitized(VoiceSettings s) {
-    // NaN would stall or end a voice unpredictably; treat it as the neutral value.
+    // NaN would stall or end a voice unpredictably: a NaN gain is silence, a NaN pitch normal speed.
     s.gain = std::isfinite(s.gain) ? std::clamp(s.gain, 0.0f, 1.0f) : 0.0f;
     s.pitch = std::isfinite(s.pitch) ? std::max(s.pitch, 0.0f) : 1.0f;
     return s;
@@ -62,16 +62,6 @@ bool AudioDevice::is_playing(VoiceId voice, double now) const {
     if (it == voices_.end()) return false;
     const Voice& v = it->second;
     return v.settings.loop || played(v, now) < v.clip->length();
-}
-
-double AudioDevice::clip_position(VoiceId voice, double now) const {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return 0.0;
-    const Voice& v = it->second;
-    double length = v.clip->length();
-    double p = played(v, now);
-    if (v.settings.loop) return length > 0.0 ? std::fmod(p, length) : 0.0;
-    return std::min(p, length);
 }
 
 void AudioDevice::collect(double now) {

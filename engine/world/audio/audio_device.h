@@ -41,8 +41,6 @@ public:
 
     // A looping voice plays until stopped; another one until its clip has run out at its pitch.
     [[nodiscard]] bool is_playing(VoiceId voice, double now) const;
-    // Seconds into the clip (wrapped for a looping voice); 0 for an unknown voice.
-    [[nodiscard]] double clip_position(VoiceId voice, double now) const;
     // Voices started and not yet stopped, including ones that ran out but were not collected.
     [[nodiscard]] std::size_t voice_count() const { return voices_.size(); }
     // Stops every voice that has run out, so their output resources go back.

@@ -17,7 +17,6 @@ struct OpenAlDevice::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     bool loopback = false;
-    int sample_rate = 0;
     LPALCRENDERSAMPLESSOFT render = nullptr;
     std::map<VoiceId, ALuint> sources;
     std::map<const AudioClip*, Buffer> buffers;
@@ -151,15 +150,12 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open_loopback(int sample_rate, std::
         return fail("the OpenAL loopback device refused a context");
     }
     impl->loopback = true;
-    impl->sample_rate = sample_rate;
     impl->render = render;
     impl->make_current();
     return std::unique_ptr<OpenAlDevice>(new OpenAlDevice(std::move(impl)));
 }
 
 bool OpenAlDevice::is_loopback() const { return impl_->loopback; }
-
-int OpenAlDevice::sample_rate() const { return impl_->sample_rate; }
 
 std::vector<float> OpenAlDevice::render(int frames) {
     if (!impl_->loopback || frames <= 0) return {};

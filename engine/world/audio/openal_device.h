@@ -27,8 +27,6 @@ public:
 
     [[nodiscard]] std::string_view name() const override { return name_; }
     [[nodiscard]] bool is_loopback() const;
-    // The mix rate of a loopback device; 0 for a real output.
-    [[nodiscard]] int sample_rate() const;
     // Loopback only: the next `frames` frames of the mix, left and right interleaved.
     [[nodiscard]] std::vector<float> render(int frames);
     // OpenAL sources in OpenAL's own playing state.

@@ -160,9 +160,10 @@ TEST_F(AnimationTest, PlayFromAnEarlierUpdateGetsNoTimeFromThatFrame) {
     // The probe updates before the animation in the same frame.
     auto& probe = object.add_component<test::Probe>();
     Animation& a = make({slide("walk", 1.0f, WrapMode::loop, 0.0f, 1.0f)});
-    probe.on_update = [&a](test::Probe& self) {
-        a.play("walk");
-        self.on_update = nullptr;
+    bool played = false;
+    probe.on_update = [&a, &played](test::Probe&) {
+        if (!played) a.play("walk");
+        played = true;
     };
     frames(1);
     EXPECT_TRUE(a.is_playing("walk"));

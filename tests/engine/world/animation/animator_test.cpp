@@ -70,7 +70,7 @@ constexpr const char* kGate = R"({
     ]
 })";
 
-TEST_F(AnimatorTest, DISABLED_ReachesAStateByABoolAndReportsItsPlayedFraction) {
+TEST_F(AnimatorTest, ReachesAStateByABoolAndReportsItsPlayedFraction) {
     Animator& a = make(kGate);
     EXPECT_EQ(a.current_state(), "Closed");
     frames(3);
@@ -107,7 +107,7 @@ TEST_F(AnimatorTest, ExitTimeWaitsForThePlayedFraction) {
     EXPECT_EQ(a.current_state(), "Closed");
 }
 
-TEST_F(AnimatorTest, DISABLED_ExitTimeOfALoopingStateComesEveryRound) {
+TEST_F(AnimatorTest, ExitTimeOfALoopingStateComesEveryRound) {
     struct Case {
         int frames_before_condition;
         int frames_to_transition;  // after the condition holds
@@ -151,7 +151,7 @@ TEST_F(AnimatorTest, AnyStateTransitionComesFirstAndDoesNotRestartItsTarget) {
     EXPECT_EQ(a.current_state(), "Closed");
 }
 
-TEST_F(AnimatorTest, DISABLED_StandsStillWhileTheGameIsPaused) {
+TEST_F(AnimatorTest, StandsStillWhileTheGameIsPaused) {
     Animator& a = make(kGate);
     frames(2);
     Engine::set_time_scale(0.0f);
