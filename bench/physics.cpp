@@ -1,9 +1,7 @@
-// Cost of one ray cast through the engine (raycast(engine, ...)) next to a bare Bullet rayTest
-// with ClosestRayResultCallback on an equivalent world: the same spheres and boxes at the same
-// places in a dbvt broadphase, stepped the same number of times so that both broadphases have
-// settled alike. Rays go from the player's eye towards a target, slightly off its centre, so that
-// most of them hit something, as shots do. Sizes: 10, 100 and 1000 colliders.
-// A third benchmark moves one collider before every cast, which makes the engine bring
+// One ray cast through the engine next to a bare Bullet rayTest (ClosestRayResultCallback) on an
+// equivalent world: the same spheres and boxes in a dbvt broadphase, stepped alike. Rays go from the
+// player's eye to a point near a target's centre, so most of them hit, as shots do; 10, 100 and 1000
+// colliders. The third benchmark moves one collider before every cast, so that the engine brings
 // every collider up to date first: the cost of a cast in a frame where things moved.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -96,7 +94,8 @@ struct RawWorld {
             shapes.push_back(std::move(shape));
             objects.push_back(std::move(object));
         }
-        for (int i = 0; i < kSettleFrames; ++i) world.stepSimulation(static_cast<btScalar>(bv::Engine::kFixedStep), 0);
+        for (int i = 0; i < kSettleFrames; ++i)
+            world.stepSimulation(static_cast<btScalar>(bv::Engine::kFixedStep), 0);
     }
     ~RawWorld() {
         for (auto& o : objects) world.removeCollisionObject(o.get());

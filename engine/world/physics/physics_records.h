@@ -33,7 +33,7 @@ struct ColliderRecord {
     std::size_t index = 0;  // in the world's list
     bool trigger = false;   // as registered: a change re-registers the collider
     ShapeDesc desc;
-    Vec3 offset{0.0f};      // the shape's centre in the object's axes, scaled
+    Vec3 offset{0.0f};  // the shape's centre in the object's axes, scaled
     std::unique_ptr<btCollisionShape> shape;
 
     BodyRecord* body = nullptr;  // the body it moves with

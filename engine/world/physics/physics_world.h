@@ -1,10 +1,8 @@
-// The physics world of an engine, on Bullet. Each fixed step it brings colliders moved by code
-// up to date, steps the simulation by the fixed step, writes dynamic bodies' poses back into
-// their transforms and then calls on_trigger_enter / on_trigger_exit / on_collision_enter on
-// every component of both objects involved (disabled components included, so that a component
-// can switch itself on in answer). Trigger and contact events need a RigidBody on at least one
-// side; contacts need a dynamic one. Ray casts and overlap tests see every change made by code,
-// also within the same frame.
+// The physics world of an engine, on Bullet. Each fixed step: colliders moved by code are brought
+// up to date, the simulation steps, dynamic bodies' poses go back into their transforms, then every
+// component of both objects involved (disabled ones too) hears on_trigger_enter / _exit and
+// on_collision_enter. Triggers need a RigidBody on one side, contacts a dynamic one. Queries see
+// every change made by code at once, also within the same frame.
 #pragma once
 
 #include <cstdint>
@@ -32,16 +30,16 @@ inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
 struct RaycastHit {
     Vec3 point{0.0f};
-    Vec3 normal{0.0f};     // of the surface hit, pointing out of it
+    Vec3 normal{0.0f};      // of the surface hit, pointing out of it
     float distance = 0.0f;  // from the ray's origin
     Collider* collider = nullptr;
-    GameObject* object = nullptr;     // the collider's object
-    RigidBody* rigidbody = nullptr;   // the body the collider moves with, if any
+    GameObject* object = nullptr;    // the collider's object
+    RigidBody* rigidbody = nullptr;  // the body the collider moves with, if any
 };
 
 struct ContactPoint {
-    Vec3 point{0.0f};       // on the other object's surface
-    Vec3 normal{0.0f};      // out of the other object, towards the receiving one
+    Vec3 point{0.0f};         // on the other object's surface
+    Vec3 normal{0.0f};        // out of the other object, towards the receiving one
     float separation = 0.0f;  // negative while the shapes overlap
 };
 
@@ -80,10 +78,10 @@ public:
     // The closest collider the ray enters within max_distance, on a layer in layer_mask. The
     // direction need not be unit length; a zero direction hits nothing. A ray starting inside a
     // collider does not hit that collider.
-    [[nodiscard]] std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
-                                                    float max_distance = std::numeric_limits<float>::infinity(),
-                                                    std::uint32_t layer_mask = kAllLayers,
-                                                    bool hit_triggers = true);
+    [[nodiscard]] std::optional<RaycastHit> raycast(
+        const Vec3& origin, const Vec3& direction,
+        float max_distance = std::numeric_limits<float>::infinity(), std::uint32_t layer_mask = kAllLayers,
+        bool hit_triggers = true);
     // Every collider touching or inside the sphere, each once.
     [[nodiscard]] std::vector<Collider*> overlap_sphere(const Vec3& center, float radius,
                                                         std::uint32_t layer_mask = kAllLayers,
@@ -127,7 +125,8 @@ private:
 // The same queries on the engine's world; nothing is hit while the engine has no world.
 [[nodiscard]] std::optional<RaycastHit> raycast(Engine& engine, const Vec3& origin, const Vec3& direction,
                                                 float max_distance = std::numeric_limits<float>::infinity(),
-                                                std::uint32_t layer_mask = kAllLayers, bool hit_triggers = true);
+                                                std::uint32_t layer_mask = kAllLayers,
+                                                bool hit_triggers = true);
 [[nodiscard]] std::vector<Collider*> overlap_sphere(Engine& engine, const Vec3& center, float radius,
                                                     std::uint32_t layer_mask = kAllLayers,
                                                     bool hit_triggers = true);

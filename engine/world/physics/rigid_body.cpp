@@ -70,9 +70,7 @@ void RigidBody::set_angular_drag(float drag) {
     settings_changed();
 }
 
-Vec3 RigidBody::velocity() const {
-    return record_ ? to_vec(record_->body->getLinearVelocity()) : velocity_;
-}
+Vec3 RigidBody::velocity() const { return record_ ? to_vec(record_->body->getLinearVelocity()) : velocity_; }
 
 void RigidBody::set_velocity(const Vec3& velocity) {
     velocity_ = velocity;

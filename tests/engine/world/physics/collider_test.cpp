@@ -22,7 +22,7 @@ TEST(Collider, ShapesFollowTheScaleOfTheirTransform) {
     Engine engine;
     GameObject& o = engine.create_object("o");
     BoxCollider& box = o.add_component<BoxCollider>();
-    box.set_size({1, 2, 3});
+    box.set_size({1.0f, 2.0f, 3.0f});
     SphereCollider& sphere = o.add_component<SphereCollider>();
     sphere.set_radius(0.5f);
     CapsuleCollider& capsule = o.add_component<CapsuleCollider>();
@@ -30,14 +30,15 @@ TEST(Collider, ShapesFollowTheScaleOfTheirTransform) {
     capsule.set_height(4.0f);
     capsule.set_direction(2);
 
-    const Vec3 scale{2, -3, 0.5f};  // a mirrored axis still gives a positive size
-    expect_shape(box.shape(scale), ShapeDesc{ShapeKind::box, {1, 3, 0.75f}, 0.5f, 0.0f, 1});
+    const Vec3 scale{2.0f, -3.0f, 0.5f};  // a mirrored axis still gives a positive size
+    expect_shape(box.shape(scale), ShapeDesc{ShapeKind::box, {1.0f, 3.0f, 0.75f}, 0.5f, 0.0f, 1});
     expect_shape(sphere.shape(scale), ShapeDesc{ShapeKind::sphere, {0.5f, 0.5f, 0.5f}, 1.5f, 0.0f, 1});
     // Along z: the radius takes the larger of x and y, the height takes z (4 * 0.5 = 2 end to end).
     expect_shape(capsule.shape(scale), ShapeDesc{ShapeKind::capsule, {0.5f, 0.5f, 0.5f}, 1.5f, 0.0f, 2});
-    expect_shape(capsule.shape({1, 1, 1}), ShapeDesc{ShapeKind::capsule, {0.5f, 0.5f, 0.5f}, 0.5f, 1.5f, 2});
-    box.set_center({1, 1, 1});
-    EXPECT_EQ(box.scaled_center(scale), Vec3(2, -3, 0.5f));
+    expect_shape(capsule.shape({1.0f, 1.0f, 1.0f}),
+                 ShapeDesc{ShapeKind::capsule, {0.5f, 0.5f, 0.5f}, 0.5f, 1.5f, 2});
+    box.set_center({1.0f, 1.0f, 1.0f});
+    EXPECT_EQ(box.scaled_center(scale), Vec3(2.0f, -3.0f, 0.5f));
 }
 
 TEST(Collider, CapsuleRefusesAnAxisThatIsNotXYOrZ) {

@@ -54,75 +54,86 @@ struct RayCase {
 
 TEST(PhysicsWorld, RaycastHitsEachShapeAtItsSurface) {
     const float s45 = std::sqrt(0.5f);
+    // clang-format off
     const RayCase cases[] = {
-        {"box", [](Engine& e) { add_box(make_object(e, "target", {0, 0, 10}), {2, 2, 2}); },
-         {0, 0, 0}, {0, 0, 1}, {0, 0, 9}, {0, 0, -1}},
-        {"box with a centre", [](Engine& e) { add_box(make_object(e, "target", {0, 0, 10}), {2, 2, 2}, {0, 0, 3}); },
-         {0, 0, 0}, {0, 0, 1}, {0, 0, 12}, {0, 0, -1}},
+        {"box",
+         [](Engine& e) { add_box(make_object(e, "target", {0.0f, 0.0f, 10.0f}), {2.0f, 2.0f, 2.0f}); },
+         {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 9.0f}, {0.0f, 0.0f, -1.0f}},
+        {"box with a centre",
+         [](Engine& e) {
+             add_box(make_object(e, "target", {0.0f, 0.0f, 10.0f}), {2.0f, 2.0f, 2.0f}, {0.0f, 0.0f, 3.0f});
+         },
+         {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 12.0f}, {0.0f, 0.0f, -1.0f}},
         {"scaled box",
          [](Engine& e) {
-             GameObject& o = make_object(e, "target", {10, 0, 0});
-             o.transform().set_local_scale({4, 2, 2});
-             add_box(o, {1, 1, 1}, {0.25f, 0, 0});  // the centre scales too: shape spans x 9..13
+             GameObject& o = make_object(e, "target", {10.0f, 0.0f, 0.0f});
+             o.transform().set_local_scale({4.0f, 2.0f, 2.0f});
+             add_box(o, {1.0f, 1.0f, 1.0f}, {0.25f, 0.0f, 0.0f});  // the centre scales: x 9..13
          },
-         {0, 0.9f, 0}, {1, 0, 0}, {9, 0.9f, 0}, {-1, 0, 0}},
+         {0.0f, 0.9f, 0.0f}, {1.0f, 0.0f, 0.0f}, {9.0f, 0.9f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
         {"box turned 45 degrees about y",
          [](Engine& e) {
-             GameObject& o = make_object(e, "target", {0, 0, 10});
-             o.transform().set_euler_angles({0, 45, 0});
-             add_box(o, {2, 2, 2});
+             GameObject& o = make_object(e, "target", {0.0f, 0.0f, 10.0f});
+             o.transform().set_euler_angles({0.0f, 45.0f, 0.0f});
+             add_box(o, {2.0f, 2.0f, 2.0f});
          },
-         {0.3f, 0, 0}, {0, 0, 1}, {0.3f, 0, 10.0f + 0.3f - std::sqrt(2.0f)}, {s45, 0, -s45}},
+         {0.3f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.3f, 0.0f, 10.0f + 0.3f - std::sqrt(2.0f)}, {s45, 0.0f, -s45}},
         {"box on a child of a scaled parent",
          [](Engine& e) {
-             GameObject& parent = make_object(e, "parent", {0, 0, 10});
-             parent.transform().set_local_scale({2, 2, 2});
+             GameObject& parent = make_object(e, "parent", {0.0f, 0.0f, 10.0f});
+             parent.transform().set_local_scale({2.0f, 2.0f, 2.0f});
              GameObject& child = e.create_object("target", &parent);
-             child.transform().set_local_position({0, 0, 1});
-             add_box(child, {1, 1, 1});
+             child.transform().set_local_position({0.0f, 0.0f, 1.0f});
+             add_box(child, {1.0f, 1.0f, 1.0f});
          },
-         {0, 0, 0}, {0, 0, 1}, {0, 0, 11}, {0, 0, -1}},
-        {"sphere", [](Engine& e) { add_sphere(make_object(e, "target", {0, 0, 10}), 1.0f); },
-         {0.5f, 0.3f, 0}, {0, 0, 1}, {0.5f, 0.3f, 10.0f - std::sqrt(0.66f)}, {0.5f, 0.3f, -std::sqrt(0.66f)}},
+         {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 11.0f}, {0.0f, 0.0f, -1.0f}},
+        {"sphere",
+         [](Engine& e) { add_sphere(make_object(e, "target", {0.0f, 0.0f, 10.0f}), 1.0f); },
+         {0.5f, 0.3f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.5f, 0.3f, 10.0f - std::sqrt(0.66f)},
+         {0.5f, 0.3f, -std::sqrt(0.66f)}},
         {"sphere scaled by its largest axis",
          [](Engine& e) {
-             GameObject& o = make_object(e, "target", {10, 0, 0});
-             o.transform().set_local_scale({1, 3, 2});
+             GameObject& o = make_object(e, "target", {10.0f, 0.0f, 0.0f});
+             o.transform().set_local_scale({1.0f, 3.0f, 2.0f});
              add_sphere(o, 0.5f);
          },
-         {0, 0, 0}, {1, 0, 0}, {8.5f, 0, 0}, {-1, 0, 0}},
-        {"capsule side", [](Engine& e) { add_capsule(make_object(e, "target", {0, 10, 0}), 0.5f, 3.0f, 1); },
-         {-5, 10.3f, 0}, {1, 0, 0}, {-0.5f, 10.3f, 0}, {-1, 0, 0}},
-        {"capsule end cap", [](Engine& e) { add_capsule(make_object(e, "target", {0, 10, 0}), 0.5f, 3.0f, 1); },
-         {0.2f, 0, 0}, {0, 1, 0}, {0.2f, 9.0f - std::sqrt(0.21f), 0}, {0.4f, -std::sqrt(0.21f) / 0.5f, 0}},
+         {0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {8.5f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
+        {"capsule side",
+         [](Engine& e) { add_capsule(make_object(e, "target", {0.0f, 10.0f, 0.0f}), 0.5f, 3.0f, 1); },
+         {-5.0f, 10.3f, 0.0f}, {1.0f, 0.0f, 0.0f}, {-0.5f, 10.3f, 0.0f}, {-1.0f, 0.0f, 0.0f}},
+        {"capsule end cap",
+         [](Engine& e) { add_capsule(make_object(e, "target", {0.0f, 10.0f, 0.0f}), 0.5f, 3.0f, 1); },
+         {0.2f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.2f, 9.0f - std::sqrt(0.21f), 0.0f},
+         {0.4f, -std::sqrt(0.21f) / 0.5f, 0.0f}},
         {"capsule along x, end on",
-         [](Engine& e) { add_capsule(make_object(e, "target", {0, 0, 10}), 0.5f, 2.0f, 0); },
-         {-10, 0, 10}, {1, 0, 0}, {-1, 0, 10}, {-1, 0, 0}},
+         [](Engine& e) { add_capsule(make_object(e, "target", {0.0f, 0.0f, 10.0f}), 0.5f, 2.0f, 0); },
+         {-10.0f, 0.0f, 10.0f}, {1.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 10.0f}, {-1.0f, 0.0f, 0.0f}},
         {"capsule along z, side on",
-         [](Engine& e) { add_capsule(make_object(e, "target", {0, 0, 10}), 0.5f, 4.0f, 2); },
-         {-10, 0, 11}, {1, 0, 0}, {-0.5f, 0, 11}, {-1, 0, 0}},
+         [](Engine& e) { add_capsule(make_object(e, "target", {0.0f, 0.0f, 10.0f}), 0.5f, 4.0f, 2); },
+         {-10.0f, 0.0f, 11.0f}, {1.0f, 0.0f, 0.0f}, {-0.5f, 0.0f, 11.0f}, {-1.0f, 0.0f, 0.0f}},
         {"mesh collider stands in a unit box",
          [](Engine& e) {
-             GameObject& o = make_object(e, "target", {0, 0, 10});
-             o.transform().set_local_scale({2, 2, 2});
+             GameObject& o = make_object(e, "target", {0.0f, 0.0f, 10.0f});
+             o.transform().set_local_scale({2.0f, 2.0f, 2.0f});
              o.add_component<MeshCollider>();
          },
-         {0, 0, 0}, {0, 0, 1}, {0, 0, 9}, {0, 0, -1}},
+         {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 9.0f}, {0.0f, 0.0f, -1.0f}},
         {"nearest of two along the ray",
          [](Engine& e) {
-             add_box(make_object(e, "far", {0, 0, 20}), {2, 2, 2});
-             add_sphere(make_object(e, "target", {0, 0, 10}), 1.0f);
+             add_box(make_object(e, "far", {0.0f, 0.0f, 20.0f}), {2.0f, 2.0f, 2.0f});
+             add_sphere(make_object(e, "target", {0.0f, 0.0f, 10.0f}), 1.0f);
          },
-         {0, 0, 0}, {0, 0, 1}, {0, 0, 9}, {0, 0, -1}},
+         {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 9.0f}, {0.0f, 0.0f, -1.0f}},
         {"second shape of one body",
          [](Engine& e) {
-             GameObject& o = make_object(e, "target", {0, 0, 10});
-             add_box(o, {1, 1, 1});
-             add_sphere(o, 1.0f, {3, 0, 0});
+             GameObject& o = make_object(e, "target", {0.0f, 0.0f, 10.0f});
+             add_box(o, {1.0f, 1.0f, 1.0f});
+             add_sphere(o, 1.0f, {3.0f, 0.0f, 0.0f});
              add_body(o, 1.0f, true);
          },
-         {3, 0.6f, 0}, {0, 0, 1}, {3, 0.6f, 9.2f}, {0, 0.6f, -0.8f}},
+         {3.0f, 0.6f, 0.0f}, {0.0f, 0.0f, 1.0f}, {3.0f, 0.6f, 9.2f}, {0.0f, 0.6f, -0.8f}},
     };
+    // clang-format on
     for (const RayCase& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
@@ -139,17 +150,17 @@ TEST(PhysicsWorld, RaycastHitsEachShapeAtItsSurface) {
 
 TEST(PhysicsWorld, RaycastHonoursMaxDistanceWhateverTheDirectionLength) {
     Engine engine;
-    add_box(make_object(engine, "wall", {0, 0, 10}), {2, 2, 2});  // near face at z = 9
-    const Vec3 long_direction{0, 0, 100};
-    EXPECT_FALSE(raycast(engine, {0, 0, 0}, long_direction, 8.99f).has_value());
-    const std::optional<RaycastHit> hit = raycast(engine, {0, 0, 0}, long_direction, 9.01f);
+    add_box(make_object(engine, "wall", {0.0f, 0.0f, 10.0f}), {2.0f, 2.0f, 2.0f});  // near face at z = 9
+    const Vec3 long_direction{0.0f, 0.0f, 100.0f};
+    EXPECT_FALSE(raycast(engine, {0.0f, 0.0f, 0.0f}, long_direction, 8.99f).has_value());
+    const std::optional<RaycastHit> hit = raycast(engine, {0.0f, 0.0f, 0.0f}, long_direction, 9.01f);
     ASSERT_TRUE(hit.has_value());
     EXPECT_NEAR(hit->distance, 9.0f, kTol);
-    EXPECT_TRUE(raycast(engine, {0, 0, 0}, {0, 0, 0.001f}).has_value());  // no limit
-    EXPECT_FALSE(raycast(engine, {0, 0, 0}, {0, 0, 0}, 100.0f).has_value());
-    EXPECT_FALSE(raycast(engine, {0, 0, 0}, {0, 0, 1}, -1.0f).has_value());
+    EXPECT_TRUE(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.001f}).has_value());  // no limit
+    EXPECT_FALSE(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 100.0f).has_value());
+    EXPECT_FALSE(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, -1.0f).has_value());
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_FALSE(raycast(engine, {0, 0, 0}, {nan, 0, 1}, 100.0f).has_value());
+    EXPECT_FALSE(raycast(engine, {0.0f, 0.0f, 0.0f}, {nan, 0, 1}, 100.0f).has_value());
 }
 
 TEST(PhysicsWorld, LayerMaskExcludesExactlyItsLayers) {
@@ -157,7 +168,10 @@ TEST(PhysicsWorld, LayerMaskExcludesExactlyItsLayers) {
     // One box per layer along the ray, nearest first.
     const int layers[] = {0, 3, 8, 31};
     for (int i = 0; i < 4; ++i)
-        add_box(make_object(engine, "layer" + std::to_string(layers[i]), {0, 0, 5.0f * (i + 1)}, layers[i]), {1, 1, 1});
+        add_box(make_object(engine, "layer" + std::to_string(layers[i]),
+                            {0.0f, 0.0f, 5.0f * static_cast<float>(i + 1)}, layers[i]),
+                {1.0f, 1.0f, 1.0f});
+    // clang-format off
     const struct {
         std::uint32_t mask;
         const char* hit;
@@ -170,55 +184,62 @@ TEST(PhysicsWorld, LayerMaskExcludesExactlyItsLayers) {
         {layer_bit(1) | layer_bit(2) | layer_bit(30), "none"},
         {0u, "none"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
-        EXPECT_EQ(hit_name(raycast(engine, {0, 0, 0}, {0, 0, 1}, 100.0f, c.mask)), c.hit);
+        EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 100.0f, c.mask)), c.hit);
     }
-    EXPECT_EQ(names(overlap_sphere(engine, {0, 0, 12.5f}, 10.0f, layer_bit(8) | layer_bit(0))),
+    EXPECT_EQ(names(overlap_sphere(engine, {0.0f, 0.0f, 12.5f}, 10.0f, layer_bit(8) | layer_bit(0))),
               (std::set<std::string>{"layer0", "layer8"}));
 }
 
 TEST(PhysicsWorld, TriggersAreHitUnlessLeftOut) {
     Engine engine;
-    add_box(make_object(engine, "zone", {0, 0, 5}), {2, 2, 2}).set_trigger(true);
-    add_box(make_object(engine, "wall", {0, 0, 10}), {2, 2, 2});
-    EXPECT_EQ(hit_name(raycast(engine, {0, 0, 0}, {0, 0, 1})), "zone");
-    EXPECT_EQ(hit_name(raycast(engine, {0, 0, 0}, {0, 0, 1}, 100.0f, kAllLayers, false)), "wall");
-    EXPECT_EQ(names(overlap_sphere(engine, {0, 0, 7.5f}, 2.0f)), (std::set<std::string>{"zone", "wall"}));
-    EXPECT_EQ(names(overlap_sphere(engine, {0, 0, 7.5f}, 2.0f, kAllLayers, false)), (std::set<std::string>{"wall"}));
+    add_box(make_object(engine, "zone", {0.0f, 0.0f, 5.0f}), {2.0f, 2.0f, 2.0f}).set_trigger(true);
+    add_box(make_object(engine, "wall", {0.0f, 0.0f, 10.0f}), {2.0f, 2.0f, 2.0f});
+    EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f})), "zone");
+    EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 100.0f, kAllLayers, false)),
+              "wall");
+    EXPECT_EQ(names(overlap_sphere(engine, {0.0f, 0.0f, 7.5f}, 2.0f)),
+              (std::set<std::string>{"zone", "wall"}));
+    EXPECT_EQ(names(overlap_sphere(engine, {0.0f, 0.0f, 7.5f}, 2.0f, kAllLayers, false)),
+              (std::set<std::string>{"wall"}));
 }
 
 TEST(PhysicsWorld, RayFromInsideAColliderPassesThroughIt) {
     Engine engine;
-    add_capsule(make_object(engine, "player", {0, 0, 0}), 0.5f, 2.0f, 1);
-    add_box(make_object(engine, "wall", {0, 0, 10}), {2, 2, 2});
-    EXPECT_EQ(hit_name(raycast(engine, {0, 0.5f, 0}, {0, 0, 1})), "wall");
+    add_capsule(make_object(engine, "player", {0.0f, 0.0f, 0.0f}), 0.5f, 2.0f, 1);
+    add_box(make_object(engine, "wall", {0.0f, 0.0f, 10.0f}), {2.0f, 2.0f, 2.0f});
+    EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.5f, 0.0f}, {0.0f, 0.0f, 1.0f})), "wall");
 }
 
 TEST(PhysicsWorld, QueriesSeeChangesMadeByCodeInTheSameFrame) {
     Engine engine;
-    GameObject& parent = make_object(engine, "parent", {0, 0, 0});
+    GameObject& parent = make_object(engine, "parent", {0.0f, 0.0f, 0.0f});
     GameObject& target = engine.create_object("target", &parent);
-    target.transform().set_local_position({0, 0, 10});
-    BoxCollider& box = add_box(target, {2, 2, 2});
+    target.transform().set_local_position({0.0f, 0.0f, 10.0f});
+    BoxCollider& box = add_box(target, {2.0f, 2.0f, 2.0f});
     engine.step(1.0 / 60.0);
-    const Vec3 origin{0, 0, 0};
-    const Vec3 forward{0, 0, 1};
+    const Vec3 origin{0.0f, 0.0f, 0.0f};
+    const Vec3 forward{0.0f, 0.0f, 1.0f};
     EXPECT_NEAR(raycast(engine, origin, forward)->distance, 9.0f, kTol);
 
+    // clang-format off
     const struct {
         const char* what;
         std::function<void()> change;
         float distance;
     } steps[] = {
-        {"object moved", [&] { target.transform().set_local_position({0, 0, 20}); }, 19.0f},
-        {"parent moved", [&] { parent.transform().set_position({0, 0, -5}); }, 14.0f},
-        {"parent scaled", [&] { parent.transform().set_local_scale({1, 1, 0.5f}); }, -5.0f + 10.0f - 0.5f},
-        {"size set", [&] { box.set_size({2, 2, 6}); }, 5.0f - 1.5f},
-        {"centre set", [&] { box.set_center({0, 0, -2}); }, 5.0f - 1.0f - 1.5f},
+        {"object moved", [&] { target.transform().set_local_position({0.0f, 0.0f, 20.0f}); }, 19.0f},
+        {"parent moved", [&] { parent.transform().set_position({0.0f, 0.0f, -5.0f}); }, 14.0f},
+        {"parent scaled", [&] { parent.transform().set_local_scale({1.0f, 1.0f, 0.5f}); },
+         -5.0f + 10.0f - 0.5f},
+        {"size set", [&] { box.set_size({2.0f, 2.0f, 6.0f}); }, 5.0f - 1.5f},
+        {"centre set", [&] { box.set_center({0.0f, 0.0f, -2.0f}); }, 5.0f - 1.0f - 1.5f},
         // Its local x (half width 1) now lies along the ray, its centre moved to world -x.
-        {"object turned", [&] { target.transform().set_local_euler_angles({0, 90, 0}); }, 5.0f - 1.0f},
+        {"object turned", [&] { target.transform().set_local_euler_angles({0.0f, 90.0f, 0.0f}); }, 5.0f - 1.0f},
     };
+    // clang-format on
     for (const auto& s : steps) {
         SCOPED_TRACE(s.what);
         s.change();
@@ -228,11 +249,12 @@ TEST(PhysicsWorld, QueriesSeeChangesMadeByCodeInTheSameFrame) {
     }
 
     // One made in this frame counts at once.
-    add_sphere(make_object(engine, "new", {0, 0, 2}), 0.5f);
+    add_sphere(make_object(engine, "new", {0.0f, 0.0f, 2.0f}), 0.5f);
     EXPECT_EQ(hit_name(raycast(engine, origin, forward)), "new");
 }
 
 TEST(PhysicsWorld, CollidersLeaveQueriesWhenDestroyedDisabledOrDeactivated) {
+    // clang-format off
     const struct {
         const char* what;
         std::function<void(Engine&, GameObject&)> remove;
@@ -241,60 +263,63 @@ TEST(PhysicsWorld, CollidersLeaveQueriesWhenDestroyedDisabledOrDeactivated) {
         {"object destroyed", [](Engine& e, GameObject& o) { e.destroy(o); }, false},
         {"mesh collider destroyed",
          [](Engine& e, GameObject& o) { e.destroy(*o.get_component<MeshCollider>()); }, false},
-        {"collider disabled", [](Engine&, GameObject& o) { o.get_component<Collider>()->set_enabled(false); }, true},
+        {"collider disabled", [](Engine&, GameObject& o) { o.get_component<Collider>()->set_enabled(false); },
+         true},
         {"object deactivated", [](Engine&, GameObject& o) { o.set_active(false); }, true},
         {"parent deactivated", [](Engine&, GameObject& o) { o.parent()->set_active(false); }, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Engine engine;
-        GameObject& parent = make_object(engine, "parent", {0, 0, 0});
+        GameObject& parent = make_object(engine, "parent", {0.0f, 0.0f, 0.0f});
         GameObject& target = engine.create_object("target", &parent);
-        target.transform().set_position({0, 0, 10});
+        target.transform().set_position({0.0f, 0.0f, 10.0f});
         target.add_component<MeshCollider>();
-        add_box(make_object(engine, "behind", {0, 0, 20}), {1, 1, 1});
+        add_box(make_object(engine, "behind", {0.0f, 0.0f, 20.0f}), {1.0f, 1.0f, 1.0f});
         engine.step(1.0 / 60.0);
-        ASSERT_EQ(hit_name(raycast(engine, {0, 0, 0}, {0, 0, 1})), "target");
+        ASSERT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f})), "target");
         ASSERT_TRUE(target.get_component<MeshCollider>() != nullptr);
 
         c.remove(engine, target);
-        EXPECT_EQ(hit_name(raycast(engine, {0, 0, 0}, {0, 0, 1})), c.at_once ? "behind" : "target");
+        EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f})),
+                  c.at_once ? "behind" : "target");
         engine.step(1.0 / 60.0);
-        EXPECT_EQ(hit_name(raycast(engine, {0, 0, 0}, {0, 0, 1})), "behind");
-        EXPECT_EQ(names(overlap_sphere(engine, {0, 0, 10}, 1.0f)), std::set<std::string>{});
+        EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f})), "behind");
+        EXPECT_EQ(names(overlap_sphere(engine, {0.0f, 0.0f, 10.0f}, 1.0f)), std::set<std::string>{});
         EXPECT_EQ(PhysicsWorld::of(engine).collider_count(), 1u);
     }
 }
 
 TEST(PhysicsWorld, ReenabledColliderIsHitAgain) {
     Engine engine;
-    GameObject& target = make_object(engine, "target", {0, 0, 10});
-    BoxCollider& box = add_box(target, {2, 2, 2});
+    GameObject& target = make_object(engine, "target", {0.0f, 0.0f, 10.0f});
+    BoxCollider& box = add_box(target, {2.0f, 2.0f, 2.0f});
     box.set_enabled(false);
-    EXPECT_FALSE(raycast(engine, {0, 0, 0}, {0, 0, 1}).has_value());
-    target.transform().set_position({0, 0, 30});  // moved while out of the world
+    EXPECT_FALSE(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}).has_value());
+    target.transform().set_position({0.0f, 0.0f, 30.0f});  // moved while out of the world
     box.set_enabled(true);
-    ASSERT_TRUE(raycast(engine, {0, 0, 0}, {0, 0, 1}).has_value());
-    EXPECT_NEAR(raycast(engine, {0, 0, 0}, {0, 0, 1})->distance, 29.0f, kTol);
+    ASSERT_TRUE(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}).has_value());
+    EXPECT_NEAR(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f})->distance, 29.0f, kTol);
 }
 
 TEST(PhysicsWorld, OverlapSphereFindsExactlyWhatItTouches) {
     Engine engine;
-    add_box(make_object(engine, "touching box", {3, 0, 0}), {2, 2, 2});     // face at x = 2
-    add_box(make_object(engine, "near box", {0, 3.1f, 0}), {2, 2, 2});      // face at y = 2.1
-    add_sphere(make_object(engine, "touching sphere", {0, 0, -3}), 1.0f);   // surface at z = -2
-    add_sphere(make_object(engine, "near sphere", {-2.2f, -2.2f, 0}), 1.0f);  // 0.111 away
-    add_capsule(make_object(engine, "capsule", {0, 0, 0}), 0.1f, 10.0f, 0);   // through the middle
-    EXPECT_EQ(names(overlap_sphere(engine, {0, 0, 0}, 2.0f)),
+    add_box(make_object(engine, "touching box", {3.0f, 0.0f, 0.0f}), {2.0f, 2.0f, 2.0f});  // face at x = 2
+    add_box(make_object(engine, "near box", {0.0f, 3.1f, 0.0f}), {2.0f, 2.0f, 2.0f});      // face at y = 2.1
+    add_sphere(make_object(engine, "touching sphere", {0.0f, 0.0f, -3.0f}), 1.0f);    // surface at z = -2
+    add_sphere(make_object(engine, "near sphere", {-2.2f, -2.2f, 0.0f}), 1.0f);       // 0.111 away
+    add_capsule(make_object(engine, "capsule", {0.0f, 0.0f, 0.0f}), 0.1f, 10.0f, 0);  // through the middle
+    EXPECT_EQ(names(overlap_sphere(engine, {0.0f, 0.0f, 0.0f}, 2.0f)),
               (std::set<std::string>{"touching box", "touching sphere", "capsule"}));
-    EXPECT_TRUE(overlap_sphere(engine, {0, 50, 0}, 2.0f).empty());
-    EXPECT_TRUE(overlap_sphere(engine, {0, 0, 0}, -1.0f).empty());
+    EXPECT_TRUE(overlap_sphere(engine, {0.0f, 50.0f, 0.0f}, 2.0f).empty());
+    EXPECT_TRUE(overlap_sphere(engine, {0.0f, 0.0f, 0.0f}, -1.0f).empty());
 }
 
 TEST(PhysicsWorld, QueriesOnAnEngineWithoutPhysicsHitNothing) {
     Engine engine;
-    EXPECT_FALSE(raycast(engine, {0, 0, 0}, {0, 0, 1}).has_value());
-    EXPECT_TRUE(overlap_sphere(engine, {0, 0, 0}, 1.0f).empty());
+    EXPECT_FALSE(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}).has_value());
+    EXPECT_TRUE(overlap_sphere(engine, {0.0f, 0.0f, 0.0f}, 1.0f).empty());
     EXPECT_EQ(PhysicsWorld::find(engine), nullptr);
 }
 
@@ -302,7 +327,7 @@ using Events = std::vector<std::string>;
 
 struct PassCase {
     const char* what;
-    std::function<void(Engine&)> build;           // makes "mover" and "zone", both recorded
+    std::function<void(Engine&)> build;            // makes "mover" and "zone", both recorded
     std::function<void(GameObject& mover)> drive;  // before every step
     Events mover;
     Events zone;
@@ -310,19 +335,20 @@ struct PassCase {
 
 TEST(PhysicsWorld, PassingThroughATriggerEntersAndLeavesOnceOnBothObjects) {
     const auto zone_trigger = [](Engine& e) {
-        GameObject& zone = make_object(e, "zone", {0, 0, 0});
-        add_box(zone, {2, 2, 2}).set_trigger(true);
+        GameObject& zone = make_object(e, "zone", {0.0f, 0.0f, 0.0f});
+        add_box(zone, {2.0f, 2.0f, 2.0f}).set_trigger(true);
         zone.add_component<ContactRecorder>();
     };
-    const auto slide = [](GameObject& mover) { mover.transform().translate({0.1f, 0, 0}, true); };
+    const auto slide = [](GameObject& mover) { mover.transform().translate({0.1f, 0.0f, 0.0f}, true); };
     const Events in_and_out_mover{"enter:zone", "exit:zone"};
     const Events in_and_out_zone{"enter:mover", "exit:mover"};
+    // clang-format off
     const PassCase cases[] = {
         {"kinematic body moved by code",
          [&](Engine& e) {
              zone_trigger(e);
-             GameObject& mover = make_object(e, "mover", {-5, 0, 0});
-             add_box(mover, {1, 1, 1});
+             GameObject& mover = make_object(e, "mover", {-5.0f, 0.0f, 0.0f});
+             add_box(mover, {1.0f, 1.0f, 1.0f});
              add_body(mover, 1.0f, true);
              mover.add_component<ContactRecorder>();
          },
@@ -330,18 +356,18 @@ TEST(PhysicsWorld, PassingThroughATriggerEntersAndLeavesOnceOnBothObjects) {
         {"dynamic body flying",
          [&](Engine& e) {
              zone_trigger(e);
-             GameObject& mover = make_object(e, "mover", {-5, 0, 0});
+             GameObject& mover = make_object(e, "mover", {-5.0f, 0.0f, 0.0f});
              add_sphere(mover, 0.5f);
-             add_body(mover, 1.0f, false, false).set_velocity({5, 0, 0});
+             add_body(mover, 1.0f, false, false).set_velocity({5.0f, 0.0f, 0.0f});
              mover.add_component<ContactRecorder>();
          },
          [](GameObject&) {}, in_and_out_mover, in_and_out_zone},
         {"trigger on a kinematic body over static geometry",
          [](Engine& e) {
-             GameObject& zone = make_object(e, "zone", {0, 0, 0});
-             add_box(zone, {2, 2, 2});
+             GameObject& zone = make_object(e, "zone", {0.0f, 0.0f, 0.0f});
+             add_box(zone, {2.0f, 2.0f, 2.0f});
              zone.add_component<ContactRecorder>();
-             GameObject& mover = make_object(e, "mover", {-5, 0, 0});
+             GameObject& mover = make_object(e, "mover", {-5.0f, 0.0f, 0.0f});
              add_sphere(mover, 0.5f).set_trigger(true);
              add_body(mover, 1.0f, true);
              mover.add_component<ContactRecorder>();
@@ -349,15 +375,16 @@ TEST(PhysicsWorld, PassingThroughATriggerEntersAndLeavesOnceOnBothObjects) {
          slide, in_and_out_mover, in_and_out_zone},
         {"static trigger moved by code over static geometry: no body, no events",
          [](Engine& e) {
-             GameObject& zone = make_object(e, "zone", {0, 0, 0});
-             add_box(zone, {2, 2, 2});
+             GameObject& zone = make_object(e, "zone", {0.0f, 0.0f, 0.0f});
+             add_box(zone, {2.0f, 2.0f, 2.0f});
              zone.add_component<ContactRecorder>();
-             GameObject& mover = make_object(e, "mover", {-5, 0, 0});
+             GameObject& mover = make_object(e, "mover", {-5.0f, 0.0f, 0.0f});
              add_sphere(mover, 0.5f).set_trigger(true);
              mover.add_component<ContactRecorder>();
          },
          slide, {}, {}},
     };
+    // clang-format on
     for (const PassCase& c : cases) {
         SCOPED_TRACE(c.what);
         ContactRecorder::events().clear();
@@ -379,14 +406,14 @@ TEST(PhysicsWorld, PassingThroughATriggerEntersAndLeavesOnceOnBothObjects) {
 TEST(PhysicsWorld, FallingBodyCrossesATriggerAndHitsTheGroundOnce) {
     ContactRecorder::events().clear();
     Engine engine;
-    GameObject& ground = make_object(engine, "ground", {0, 0, 0});
-    BoxCollider& ground_box = add_box(ground, {10, 1, 10});  // top at y = 0.5
+    GameObject& ground = make_object(engine, "ground", {0.0f, 0.0f, 0.0f});
+    BoxCollider& ground_box = add_box(ground, {10.0f, 1.0f, 10.0f});  // top at y = 0.5
     ground.add_component<ContactRecorder>();
-    GameObject& zone = make_object(engine, "zone", {0, 4, 0});
-    add_box(zone, {4, 1, 4}).set_trigger(true);
+    GameObject& zone = make_object(engine, "zone", {0.0f, 4.0f, 0.0f});
+    add_box(zone, {4.0f, 1.0f, 4.0f}).set_trigger(true);
     zone.add_component<ContactRecorder>();
-    GameObject& crate = make_object(engine, "crate", {0, 7, 0});
-    BoxCollider& crate_box = add_box(crate, {1, 1, 1});
+    GameObject& crate = make_object(engine, "crate", {0.0f, 7.0f, 0.0f});
+    BoxCollider& crate_box = add_box(crate, {1.0f, 1.0f, 1.0f});
     RigidBody& body = add_body(crate);
     const ContactRecorder& crate_log = crate.add_component<ContactRecorder>();
     const ContactRecorder& ground_log = *ground.get_component<ContactRecorder>();
@@ -407,7 +434,7 @@ TEST(PhysicsWorld, FallingBodyCrossesATriggerAndHitsTheGroundOnce) {
     EXPECT_NEAR(seen_by_crate.relative_velocity.y, impact_speed, 0.5f);
     ASSERT_FALSE(seen_by_crate.contacts.empty());
     for (const ContactPoint& p : seen_by_crate.contacts) {
-        expect_near(p.normal, {0, 1, 0}, 1e-3f);
+        expect_near(p.normal, {0.0f, 1.0f, 0.0f}, 1e-3f);
         EXPECT_NEAR(p.point.y, 0.5f, 0.05f);
         EXPECT_LE(p.separation, 0.0f + 1e-3f);
     }
@@ -416,7 +443,7 @@ TEST(PhysicsWorld, FallingBodyCrossesATriggerAndHitsTheGroundOnce) {
     EXPECT_EQ(seen_by_ground.rigidbody, &body);
     EXPECT_NEAR(seen_by_ground.relative_velocity.y, -impact_speed, 0.5f);
     ASSERT_FALSE(seen_by_ground.contacts.empty());
-    expect_near(seen_by_ground.contacts[0].normal, {0, -1, 0}, 1e-3f);
+    expect_near(seen_by_ground.contacts[0].normal, {0.0f, -1.0f, 0.0f}, 1e-3f);
 }
 
 struct LeaveCase {
@@ -429,32 +456,37 @@ struct LeaveCase {
 TEST(PhysicsWorld, LeavingByDestroyOrDisableEndsTheOverlapOnce) {
     const Events both_visitor{"enter:zone", "exit:zone"};
     const Events both_zone{"enter:visitor", "exit:visitor"};
+    // clang-format off
     const LeaveCase cases[] = {
-        {"visitor destroyed", [](Engine& e, GameObject& v, GameObject&) { e.destroy(v); }, both_visitor, both_zone},
-        {"zone destroyed", [](Engine& e, GameObject&, GameObject& z) { e.destroy(z); }, both_visitor, both_zone},
-        {"visitor's collider disabled",
-         [](Engine&, GameObject& v, GameObject&) { v.get_component<Collider>()->set_enabled(false); }, both_visitor,
+        {"visitor destroyed", [](Engine& e, GameObject& v, GameObject&) { e.destroy(v); }, both_visitor,
          both_zone},
+        {"zone destroyed", [](Engine& e, GameObject&, GameObject& z) { e.destroy(z); }, both_visitor,
+         both_zone},
+        {"visitor's collider disabled",
+         [](Engine&, GameObject& v, GameObject&) { v.get_component<Collider>()->set_enabled(false); },
+         both_visitor, both_zone},
         {"zone's collider destroyed",
-         [](Engine& e, GameObject&, GameObject& z) { e.destroy(*z.get_component<Collider>()); }, both_visitor, both_zone},
+         [](Engine& e, GameObject&, GameObject& z) { e.destroy(*z.get_component<Collider>()); }, both_visitor,
+         both_zone},
         {"visitor deactivated", [](Engine&, GameObject& v, GameObject&) { v.set_active(false); }, both_visitor,
          both_zone},
         {"visitor's body disabled: static meets static",
-         [](Engine&, GameObject& v, GameObject&) { v.get_component<RigidBody>()->set_enabled(false); }, both_visitor,
-         both_zone},
+         [](Engine&, GameObject& v, GameObject&) { v.get_component<RigidBody>()->set_enabled(false); },
+         both_visitor, both_zone},
         {"visitor turned into a trigger too: still inside",
          [](Engine&, GameObject& v, GameObject&) { v.get_component<Collider>()->set_trigger(true); },
          {"enter:zone", "exit:zone", "enter:zone"}, {"enter:visitor", "exit:visitor", "enter:visitor"}},
     };
+    // clang-format on
     for (const LeaveCase& c : cases) {
         SCOPED_TRACE(c.what);
         ContactRecorder::events().clear();
         Engine engine;
-        GameObject& zone = make_object(engine, "zone", {0, 0, 0});
-        add_box(zone, {10, 10, 10}).set_trigger(true);
+        GameObject& zone = make_object(engine, "zone", {0.0f, 0.0f, 0.0f});
+        add_box(zone, {10.0f, 10.0f, 10.0f}).set_trigger(true);
         zone.add_component<ContactRecorder>();
-        GameObject& visitor = make_object(engine, "visitor", {1, 0, 0});
-        add_box(visitor, {1, 1, 1});
+        GameObject& visitor = make_object(engine, "visitor", {1.0f, 0.0f, 0.0f});
+        add_box(visitor, {1.0f, 1.0f, 1.0f});
         add_body(visitor, 1.0f, true);
         visitor.add_component<ContactRecorder>();
         run_steps(engine, 5);
@@ -479,11 +511,11 @@ void SwitchOffOnEnter::describe(Describe<SwitchOffOnEnter>&) {}
 TEST(PhysicsWorld, ColliderSwitchedOffInsideItsOwnEnterCallGivesOneExit) {
     ContactRecorder::events().clear();
     Engine engine;
-    GameObject& zone = make_object(engine, "zone", {0, 0, 0});
-    add_box(zone, {10, 10, 10}).set_trigger(true);
+    GameObject& zone = make_object(engine, "zone", {0.0f, 0.0f, 0.0f});
+    add_box(zone, {10.0f, 10.0f, 10.0f}).set_trigger(true);
     zone.add_component<ContactRecorder>();
-    GameObject& visitor = make_object(engine, "visitor", {1, 0, 0});
-    add_box(visitor, {1, 1, 1});
+    GameObject& visitor = make_object(engine, "visitor", {1.0f, 0.0f, 0.0f});
+    add_box(visitor, {1.0f, 1.0f, 1.0f});
     add_body(visitor, 1.0f, true);
     visitor.add_component<ContactRecorder>();
     visitor.add_component<SwitchOffOnEnter>();
