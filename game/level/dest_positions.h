@@ -1,4 +1,5 @@
-// The level's destination points for enemy soldiers; its object carries the tag "dest_pos".
+// The level's destination points for enemy soldiers, authored on the environment; its object
+// carries the tag "dest_pos" so the soldiers find the list.
 #pragma once
 
 #include <vector>

@@ -1,4 +1,5 @@
-// A marker with no data and no behaviour: content uses it to flag an object.
+// A marker with no data and no behaviour: content uses it to flag an object, and nothing in
+// the game looks for it at run time.
 #pragma once
 
 #include "engine/core/component.h"

@@ -1,9 +1,8 @@
-// Builds level GameManager::level_no when the level scene opens: places that level's
-// environment template (whose record is tagged "env"), creates the enemies the record lists
-// (soldiers get "my_spawn_id" with their spawn slot), fills the start panel and freezes the game
-// (time scale 0) until the start button calls start_the_game. Sends "check_more_inst_images" to
-// "ads_obj" on every second level start, "play_kill_them_all" and "custom_start" to the
-// announcer and the tutorial manager.
+// Builds level GameManager::level_no when the level scene opens: places its environment template
+// (record tagged "env"), creates the listed enemies (soldiers get "my_spawn_id" with their slot),
+// fills the start panel and freezes the game (time scale 0) until start_the_game. Sends
+// "check_more_inst_images" to "ads_obj" on every second level start, "play_kill_them_all" to the
+// announcer and "custom_start" to "tut_manager".
 #pragma once
 
 #include <vector>

@@ -97,11 +97,12 @@ bv::Routine level_success::mark_the_ticks() {
         if (!image) continue;
         image->set_fill_amount(0.0f);
         if (bv::GameObject* announcer = sound_player.get()) send_to(*announcer, "play_tick_at_final");
-        while (image->fill_amount < 1.0f) {
+        while (image && image->fill_amount < 1.0f) {
             co_await bv::next_frame();
-            // The tick may have been hidden or destroyed while it filled.
-            if (!tick.get()) break;
-            image->set_fill_amount(bv::move_towards(image->fill_amount, 1.0f, 6.0f * delta_time()));
+            // Looked up again: the tick may have been destroyed while it filled.
+            object = tick.get();
+            image = object ? object->get_component<bv::Image>() : nullptr;
+            if (image) image->set_fill_amount(bv::move_towards(image->fill_amount, 1.0f, 6.0f * delta_time()));
         }
     }
     co_await bv::seconds(0.1);

@@ -31,7 +31,13 @@ void on_enable_anim::awake() {
 void on_enable_anim::on_enable() { play_then_hide(anim_name); }
 
 void on_enable_anim::start() {
-    if (!text_mesh) text_mesh = get_component<bv::Text>();
+    if (!text_mesh) text_mesh = find_text();
+}
+
+bv::Text* on_enable_anim::find_text() const {
+    // The label may sit on a child, where the label's own "set_text" (a string) does not meet
+    // the score (an int) sent to this object.
+    return game_object().get_component_in_children<bv::Text>(true);
 }
 
 void on_enable_anim::play_then_hide(const std::string& clip) {
@@ -49,7 +55,7 @@ bv::Routine on_enable_anim::hide_after(float seconds) {
 }
 
 void on_enable_anim::set_text(int text) {
-    if (!text_mesh) text_mesh = get_component<bv::Text>();
+    if (!text_mesh) text_mesh = find_text();
     bv::Text* label = text_mesh.get();
     if (!label) return;
     if (text == 0) {

@@ -1,6 +1,7 @@
 // The floating score text that pops up after a shot: whenever its object is shown it plays its
 // show clip and hides itself when the clip is over. Answers "set_text" with the shot's score
-// (0 reads "You have Missed" with the "new_missed" clip, above 10 "BullsEye", else "+n points").
+// (0 reads "You have Missed" with the "new_missed" clip, above 10 "BullsEye", else "+n points")
+// on its label, a Text on the object or, so the label's own "set_text" stays apart, on a child.
 #pragma once
 
 #include <string>
@@ -26,6 +27,7 @@ class on_enable_anim : public bv::Component {
     bv::Ref<bv::Text> text_mesh;
 
 private:
+    [[nodiscard]] bv::Text* find_text() const;
     // Plays the clip and hides the object when it has run its length.
     void play_then_hide(const std::string& clip);
     bv::Routine hide_after(float seconds);

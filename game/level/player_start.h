@@ -1,4 +1,5 @@
-// Authored data about where a mission starts; nothing in the game reads it at run time.
+// Authored data about where a mission starts (its level, record and start points); nothing in
+// the game reads it at run time.
 #pragma once
 
 #include <vector>

@@ -515,6 +515,20 @@ TEST_F(InGameGUI_scene, LeaveButtonsUseTheLoadingPanel) {
     EXPECT_EQ(messages("set_prev_panel")[0]["to"], "/Canvas/StorePanel");
 }
 
+TEST_F(InGameGUI_scene, InterstitialRequestsByAdvertiserKey) {
+    play(3);
+    engine.trace().clear();
+    for (const char* key : {"admob", "chartboost", "facebook", "heyzap", "applovin", "", "nonsense"})
+        engine.send(object("/HUD"), "show_ad_without_date_checker", std::string(key));
+    std::vector<std::string> networks;
+    for (const bv::Json& call : ad_calls("show_interstitial")) networks.push_back(call["network"]);
+    EXPECT_EQ(networks, (std::vector<std::string>{"admob", "chartboost", "facebook", "heyzap", "applovin", "any", "any"}));
+    // Without the release-date gate in the program the date has not been seen: nothing shows.
+    engine.send(object("/HUD"), "show_ad_with_date_checker", std::string("admob"));
+    engine.send(object("/Starter"), "show_ad_with_date_checker", std::string(""));
+    EXPECT_EQ(ad_calls("show_interstitial").size(), networks.size());
+}
+
 TEST_F(InGameGUI_scene, AdsObjectMessages) {
     play(3);
     engine.trace().clear();

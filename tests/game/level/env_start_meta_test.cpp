@@ -48,7 +48,10 @@ TEST_F(env_start_meta_scene, SkyChoicePerModeAndLevel) {
             engine.random().seed(seed);
             bv::Random die(seed);
             const int random_sky = die.range_int(0, 2);
+            bv::LogCapture log;
             env_start_meta& look = open(c.mode, c.level);
+            // The -1 that random_after takes as it is names no sky.
+            EXPECT_EQ(log.contains("is not in the lists"), c.mode == start_effects::random_after && c.level == 2);
             const int expected = c.sky == -2 ? random_sky : c.sky;
             const bv::RenderSettings& rs = bv::render_settings(engine);
             EXPECT_EQ(look.applied_index, expected) << static_cast<int>(c.mode) << " level " << c.level;

@@ -9,6 +9,7 @@
 #include "game/level/GameManager.h"
 #include "game/level/InGameGUI.h"
 #include "game/level/array_start_pos.h"
+#include "game/level/dest_positions.h"
 #include "game/level/level_scene.h"
 
 namespace game {
@@ -69,9 +70,17 @@ TEST_F(game_starter_scene, LevelElementsOutsideTheTemplatesUseNoSpawnSlot) {
     EXPECT_EQ(ids[0]["arg"], 0);
     EXPECT_EQ(ids[1]["arg"], 1);
     EXPECT_EQ(ids[0]["to"], "/Soldier");
+
+    // The soldiers find their destinations through the copy's list.
+    const bv::GameObject* dest = engine.find_with_tag("dest_pos");
+    ASSERT_NE(dest, nullptr);
+    const dest_positions* list = dest->get_component<dest_positions>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->dest_pos.size(), 2u);
+    EXPECT_EQ(list->dest_pos[1].get(), &object("/Env1/Spawn2"));
 }
 
-TEST_F(game_starter_scene, DISABLED_NothingMovesBetweenLoadAndStart) {
+TEST_F(game_starter_scene, NothingMovesBetweenLoadAndStart) {
     load(1);
     step(120);
     EXPECT_EQ(bv::Engine::time_scale(), 0.0f);
@@ -98,8 +107,8 @@ TEST_F(game_starter_scene, DISABLED_NothingMovesBetweenLoadAndStart) {
     run_for(0.1);
     EXPECT_TRUE(hud().can_fire);
 
-    // The button works once per level.
-    press("/Canvas/StartPanel/Play");
+    // Play starts once per level.
+    engine.send(object("/Starter"), "start_the_game");
     EXPECT_EQ(messages("custom_start").size(), 1u);
 }
 

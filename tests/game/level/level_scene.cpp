@@ -5,8 +5,6 @@
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/statics.h"
-#include "engine/world/animation/animator_controller.h"
-#include "engine/world/scene/scene_assets.h"
 #include "engine/world/ui/button.h"
 #include "engine/world/ui/text.h"
 #include "game/level/GameManager.h"
@@ -18,10 +16,7 @@ LevelScene::LevelScene() {
     bv::reset_process_statics();
     bv::Engine::set_time_scale(1.0f);
     engine.trace().keep_in_memory(true);
-    bv::Content& content = engine.services().get<bv::Content>();
-    content.add_root(std::filesystem::path(BV_SOURCE_DIR) / "tests" / "content");
-    bv::register_scene_assets(content);
-    bv::register_animation_assets(content);
+    engine.services().get<bv::Content>().add_root(std::filesystem::path(BV_SOURCE_DIR) / "tests" / "content");
 }
 
 LevelScene::~LevelScene() {

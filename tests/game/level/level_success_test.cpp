@@ -25,6 +25,7 @@ protected:
     // Wins level 3 (45 to score, 2 rings of 9+, 2 bonus bullets, 20 s for the time star).
     Result win(int score, int rings, int bonus, float time_left) {
         load(3);
+        engine.trace().clear();
         step();
         start_playing();
         hud().current_score = score;
@@ -33,14 +34,17 @@ protected:
         hud().time_remain = time_left;
         engine.send(object("/HUD"), "game_win_called");
         Result r;
-        std::vector<bool> full(4, false);
+        // A tick counts as filled once it has been emptied and has grown back to full.
+        std::vector<bool> emptied(4, false), full(4, false);
         for (int i = 0; i < 180; ++i) {
             step();
             if (r.handed_over < 0.0 && hud().is_game_ended) r.handed_over = engine.time();
             for (int t = 0; t < 4; ++t) {
                 const bv::GameObject& tick = object("/Canvas/Success/Tick" + std::to_string(t));
-                if (!full[t] && tick.active_in_hierarchy() && r.handed_over >= 0.0 &&
-                    engine.time() - r.handed_over > 0.45 && tick.get_component<bv::Image>()->fill_amount >= 1.0f) {
+                if (!tick.active_in_hierarchy()) continue;
+                const float fill = tick.get_component<bv::Image>()->fill_amount;
+                if (fill < 1.0f) emptied[t] = true;
+                if (emptied[t] && !full[t] && fill >= 1.0f) {
                     full[t] = true;
                     r.fill_order.push_back(t);
                 }

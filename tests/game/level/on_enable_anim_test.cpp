@@ -37,7 +37,7 @@ TEST_F(on_enable_anim_scene, ScoreWording) {
     for (const Case& c : cases) {
         popup().set_active(true);
         engine.send(popup(), "set_text", c.score);
-        EXPECT_EQ(text("/ScoreFloat"), c.shown) << c.score;
+        EXPECT_EQ(text("/ScoreFloat/Label"), c.shown) << c.score;
         popup().set_active(false);
     }
 }
