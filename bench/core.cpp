@@ -1,8 +1,8 @@
 // Cost of the engine core's hot paths next to the plain C++ doing the same work:
 //   1. a named message to an object with one answering component vs a direct virtual call;
 //   2. one frame (engine.step) of 10,000 components each adding to a float in update() vs a
-//      plain loop over 10,000 structs, and vs virtual update() calls on 10,000 heap objects
-//      (the floor of any component model that dispatches per component);
+//      plain loop over 10,000 structs, and vs virtual update() calls on 10,000 heap objects,
+//      packed or lying apart (the floor of any component model that dispatches per component);
 //   3. resuming a routine that awaits next_frame() vs a repeating delayed call, per frame,
 //      next to the same frame with nothing to resume.
 // Each benchmark runs briefly (MinTime); compare the ratios within one run.
@@ -24,6 +24,7 @@ constexpr double kMinTime = 0.2;
 constexpr int kComponents = 10000;
 constexpr int kWaiters = 1000;
 
+// No per-frame cap: a benchmark run sends far fewer than INT_MAX messages within its one frame.
 EngineOptions uncapped() {
     EngineOptions options;
     options.message_cap = INT_MAX;
@@ -55,11 +56,7 @@ void BM_SendInterned(benchmark::State& state) {
     GameObject& o = engine.create_object("o");
     Counter& c = o.add_component<Counter>();
     const MessageId add("add");
-    std::int64_t n = 0;
-    for (auto _ : state) {
-        engine.send(o, add, 1);
-        if ((++n & 0xFFFFF) == 0) engine.step(0.0);  // keeps the per-frame count small
-    }
+    for (auto _ : state) engine.send(o, add, 1);
     benchmark::DoNotOptimize(c.total);
     state.SetItemsProcessed(state.iterations());
 }
@@ -70,11 +67,7 @@ void BM_SendByLiteral(benchmark::State& state) {
     Engine engine(uncapped());
     GameObject& o = engine.create_object("o");
     Counter& c = o.add_component<Counter>();
-    std::int64_t n = 0;
-    for (auto _ : state) {
-        engine.send(o, "add", 1);
-        if ((++n & 0xFFFFF) == 0) engine.step(0.0);
-    }
+    for (auto _ : state) engine.send(o, "add", 1);
     benchmark::DoNotOptimize(c.total);
     state.SetItemsProcessed(state.iterations());
 }
@@ -150,6 +143,30 @@ void BM_VirtualUpdates10k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kComponents);
 }
 BENCHMARK(BM_VirtualUpdates10k)->MinTime(kMinTime);
+
+// The same calls on objects of a component's size with the data at the end, lying apart in
+// memory as components do among their objects.
+struct ComponentSizedMover final : Updatable {
+    void update() override { value += rate; }
+    char header[sizeof(Mover) - sizeof(void*) - 2 * sizeof(float)]{};
+    float value = 0.0f;
+    float rate = 0.5f;
+};
+
+void BM_VirtualUpdatesScattered10k(benchmark::State& state) {
+    std::vector<std::unique_ptr<Updatable>> movers;
+    std::vector<std::unique_ptr<char[]>> between;
+    for (int i = 0; i < kComponents; ++i) {
+        movers.push_back(std::make_unique<ComponentSizedMover>());
+        between.push_back(std::make_unique<char[]>(320));
+    }
+    for (auto _ : state) {
+        for (const auto& m : movers) m->update();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kComponents);
+}
+BENCHMARK(BM_VirtualUpdatesScattered10k)->MinTime(kMinTime);
 
 // --- 3. routines vs delayed calls ------------------------------------------------------------
 

@@ -75,8 +75,10 @@ private:
     friend class GameObject;
 
     GameObject* object_ = nullptr;
+    const TypeInfo* type_ = nullptr;  // type(), kept at registration: dispatch skips the virtual call
     std::uint32_t hooks_ = 0;
     bool enabled_ = true;
+    bool object_active_ = true;  // the object's active_in_hierarchy, kept here for the per-frame loops
     bool awoken_ = false;
     bool enable_sent_ = false;  // on_enable delivered and not yet undone by on_disable
     bool started_ = false;

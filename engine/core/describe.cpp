@@ -35,10 +35,8 @@ void TypeInfo::set_handler(MessageId id, const Handler& h) {
     handlers_[id.index()] = h;
 }
 
-bool handler_accepts(const Handler& h, const Arg& arg, const Component& target, MessageId id) {
-    if (!h.takes_arg) return true;
-    ArgKind given = arg.kind();
-    if (given == h.param || (h.param == ArgKind::float_ && given == ArgKind::int_)) return true;
+bool refuse_argument(const Handler& h, const Arg& arg, const Component& target, MessageId id) {
+    const ArgKind given = arg.kind();
     log_error("'" + id.name() + "' on " + target.type().name() + " at " + target.game_object().path() +
               " takes " + Arg::kind_name(h.param) + ", got " + Arg::kind_name(given) + "; not called");
     return false;

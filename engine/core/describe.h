@@ -78,9 +78,17 @@ struct Handler {
     alignas(std::max_align_t) unsigned char method[2 * sizeof(void*)]{};
 };
 
+// Logs a refused argument; false.
+bool refuse_argument(const Handler& h, const Arg& arg, const Component& target, MessageId id);
+
 // Checks an argument against a handler's parameter; logs and refuses a mismatch.
-[[nodiscard]] bool handler_accepts(const Handler& h, const Arg& arg, const Component& target,
-                                   MessageId id);
+[[nodiscard]] inline bool handler_accepts(const Handler& h, const Arg& arg, const Component& target,
+                                          MessageId id) {
+    if (!h.takes_arg) return true;
+    const ArgKind given = arg.kind();
+    if (given == h.param || (h.param == ArgKind::float_ && given == ArgKind::int_)) return true;
+    return refuse_argument(h, arg, target, id);
+}
 
 namespace detail {
 

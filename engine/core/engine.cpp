@@ -1,6 +1,7 @@
 #include "engine/core/engine.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
@@ -82,6 +83,7 @@ Engine::~Engine() {
     for (auto& o : objects_) o->end_lifetime();
     for (Component* c : components_) c->end_lifetime();
     components_.clear();
+    for (std::vector<Component*>& list : hook_lists_) list.clear();
     pending_start_.clear();
     objects_.clear();
 }
@@ -98,6 +100,26 @@ void Engine::set_screen_size(int width, int height) {
 void Engine::add_system(EngineSystem* system) { systems_.push_back(system); }
 
 void Engine::remove_system(EngineSystem* system) { std::erase(systems_, system); }
+
+namespace {
+
+[[gnu::cold, gnu::noinline]] void report_message_cap(int cap, MessageId name, const GameObject& target) {
+    log_error("message cap of " + std::to_string(cap) + " per frame reached at '" + name.name() + "' to " +
+              target.path() + ": a message loop is running away; the rest of this frame's messages are dropped");
+}
+
+}  // namespace
+
+// On every message: the counting stays inline, the report out of the way.
+inline bool Engine::message_allowed(MessageId name, const GameObject& target) {
+    if (++messages_this_frame_ <= message_cap_) [[likely]]
+        return true;
+    if (!cap_reported_) {
+        cap_reported_ = true;
+        report_message_cap(message_cap_, name, target);
+    }
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The frame
@@ -151,11 +173,18 @@ void Engine::run_fixed_steps() {
 }
 
 void Engine::run_hook(std::uint32_t bit, void (Component::*hook)()) {
-    // Components added during the loop are appended and skipped: they have not started yet.
-    for (std::size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
-        if (!(c->hooks_ & bit) || !c->started_ || !c->enabled_ || !c->object_->active_in_hierarchy_)
-            continue;
+    // Only the components that have the hook. Components added during the loop are appended
+    // and skipped: they have not started yet.
+    const std::vector<Component*>& list = hook_lists_[std::countr_zero(bit)];
+    constexpr std::size_t kAhead = 32;  // components live apart in memory: fetch ahead of the calls
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i + kAhead < list.size()) {
+            const char* ahead = reinterpret_cast<const char*>(list[i + kAhead]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + 63);  // the flags may sit on the next line
+        }
+        Component* c = list[i];
+        if (!c->started_ || !c->enabled_ || !c->object_active_) continue;
         (c->*hook)();
     }
 }
@@ -183,30 +212,34 @@ void Engine::run_due_work() {
         std::erase_if(invocations_, [&](Invocation& inv) {
             if (inv.cancelled) return true;
             if (time_ + kTimeEpsilon < inv.due) return false;
-            due.push_back(inv);
+            due.push_back(std::move(inv));
             return true;
         });
-        std::sort(due.begin(), due.end(), [](const Invocation& a, const Invocation& b) {
+        auto earlier = [](const Invocation& a, const Invocation& b) {
             return a.due != b.due ? a.due < b.due : a.seq < b.seq;
-        });
+        };
+        if (!std::is_sorted(due.begin(), due.end(), earlier)) std::sort(due.begin(), due.end(), earlier);
         for (std::size_t i = 0; i < due.size(); ++i) {
-            if (due[i].cancelled) continue;
-            Invocation inv = due[i];
-            due[i].cancelled = true;  // taken: no longer pending
+            Invocation& inv = due[i];
+            if (inv.cancelled) continue;
+            inv.cancelled = true;  // taken: no longer pending
             Component* c = inv.target.get();
             if (!c || !c->object_->active_in_hierarchy_) continue;
+            const MessageId name = inv.name;
             if (inv.repeat > 0.0) {
-                Invocation next = inv;
-                next.due += inv.repeat;
+                Invocation next = std::move(inv);
+                next.cancelled = false;
+                next.due += next.repeat;
                 next.seq = ++invoke_seq_;
-                invocations_.push_back(next);
+                invocations_.push_back(std::move(next));
             }
-            const Handler* h = c->type().handler(inv.name);
+            const Handler* h = c->type_->handler(name);
             if (!h) continue;
             if (trace_.enabled())
-                trace_.emit("invoke", {{"to", c->object_->path()}, {"name", inv.name.name()}});
-            if (!message_allowed(inv.name, *c->object_)) continue;
-            if (handler_accepts(*h, Arg{}, *c, inv.name)) h->thunk(*h, *c, Arg{});
+                trace_.emit("invoke", {{"to", c->object_->path()}, {"name", name.name()}});
+            if (!message_allowed(name, *c->object_)) continue;
+            const Arg none;
+            if (handler_accepts(*h, none, *c, name)) h->thunk(*h, *c, none);
         }
         due.clear();
     }
@@ -232,8 +265,11 @@ std::vector<GameObject*> Engine::roots() const {
 }
 
 void Engine::register_component(Component& c) {
-    c.hooks_ = c.type().hooks();
+    c.type_ = &c.type();
+    c.hooks_ = c.type_->hooks();
     components_.push_back(&c);
+    for (std::uint32_t bit : {kHookFixedUpdate, kHookUpdate, kHookLateUpdate})
+        if (c.hooks_ & bit) hook_lists_[std::countr_zero(bit)].push_back(&c);
     pending_start_.push_back(&c);
     if (batch_depth_ > 0) {
         batch_.push_back(&c);
@@ -368,6 +404,7 @@ void Engine::sweep_destroys() {
     if (!any) return;
 
     std::erase_if(components_, [](Component* c) { return c->swept_; });
+    for (std::vector<Component*>& list : hook_lists_) std::erase_if(list, [](Component* c) { return c->swept_; });
     std::erase_if(pending_start_, [](Component* c) { return c->swept_; });
     std::erase_if(batch_, [](Component* c) { return c->swept_; });
     std::vector<std::unique_ptr<GameObject>> graveyard;
@@ -426,17 +463,6 @@ GameObject* Engine::find(std::string_view name) const {
 // ---------------------------------------------------------------------------------------------
 // Messages
 
-bool Engine::message_allowed(MessageId name, const GameObject& target) {
-    if (++messages_this_frame_ <= message_cap_) return true;
-    if (!cap_reported_) {
-        cap_reported_ = true;
-        log_error("message cap of " + std::to_string(message_cap_) + " per frame reached at '" +
-                  name.name() + "' to " + target.path() +
-                  ": a message loop is running away; the rest of this frame's messages are dropped");
-    }
-    return false;
-}
-
 void Engine::trace_message(const GameObject* from, const GameObject& to, MessageId name, const Arg& arg) {
     trace_.emit("message", {{"from", from ? OrderedJson(from->path()) : OrderedJson(nullptr)},
                             {"to", to.path()},
@@ -450,14 +476,14 @@ void Engine::send(GameObject& target, MessageId name, const Arg& arg, const Game
     if (trace_.enabled()) trace_message(from, target, name, arg);
     for (std::size_t i = 0; i < target.components_.size(); ++i) {
         Component* c = target.components_[i].get();
-        const Handler* h = c->type().handler(name);
+        const Handler* h = c->type_->handler(name);
         if (!h || !handler_accepts(*h, arg, *c, name)) continue;
         h->thunk(*h, *c, arg);
     }
 }
 
 bool Engine::call(Component& target, MessageId name, const Arg& arg, const GameObject* from) {
-    const Handler* h = target.type().handler(name);
+    const Handler* h = target.type_->handler(name);
     if (!h || target.swept_) return false;
     if (!message_allowed(name, *target.object_)) return false;
     if (trace_.enabled()) trace_message(from, *target.object_, name, arg);

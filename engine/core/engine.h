@@ -175,6 +175,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
+    // The components with each per-frame hook (fixed_update, update, late_update), in add order.
+    std::vector<Component*> hook_lists_[3];
     std::vector<Component*> pending_start_;
     std::vector<Component*> batch_;
     int batch_depth_ = 0;

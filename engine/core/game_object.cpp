@@ -124,6 +124,7 @@ void GameObject::refresh_activation(std::vector<GameObject*>& changed) {
     bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
     if (now != active_in_hierarchy_) {
         active_in_hierarchy_ = now;
+        for (const auto& c : components_) c->object_active_ = now;
         changed.push_back(this);
     }
     for (GameObject* c : children_) c->refresh_activation(changed);
@@ -199,6 +200,7 @@ Component& GameObject::add_component(const TypeInfo& type) { return add_componen
 Component& GameObject::add_component(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.object_ = this;
+    c.object_active_ = active_in_hierarchy_;
     components_.push_back(std::move(component));
     engine_.register_component(c);
     return c;

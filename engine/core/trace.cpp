@@ -11,6 +11,7 @@ void Trace::set_clock(std::function<std::int64_t()> frame, std::function<double(
 
 void Trace::open_file(const std::string& path) {
     file_.open(path, std::ios::out | std::ios::trunc);
+    enabled_ = memory_ || file_.is_open();
     if (!file_) throw std::runtime_error("cannot write the trace file " + path);
 }
 

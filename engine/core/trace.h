@@ -20,8 +20,12 @@ public:
 
     // Starts writing to a file; throws std::runtime_error when it cannot be opened.
     void open_file(const std::string& path);
-    void keep_in_memory(bool on) { memory_ = on; }
-    [[nodiscard]] bool enabled() const { return memory_ || file_.is_open(); }
+    void keep_in_memory(bool on) {
+        memory_ = on;
+        enabled_ = memory_ || file_.is_open();
+    }
+    // Checked before every message: a plain flag.
+    [[nodiscard]] bool enabled() const { return enabled_; }
 
     // Adds one line: {"frame", "time", "kind", ...fields}.
     void emit(std::string_view kind, const OrderedJson& fields = OrderedJson::object());
@@ -37,6 +41,7 @@ private:
     std::function<double()> time_;
     std::ofstream file_;
     bool memory_ = false;
+    bool enabled_ = false;
     std::vector<std::string> lines_;
 };
 

@@ -23,8 +23,10 @@ void Linker::awake() {
         Probe::events().push_back(label + ":awake");
         return;
     }
+    // "+probe" when the found object already carries its Probe, even one listed after this.
     GameObject* found = engine().find_with_tag(seek_tag);
-    Probe::events().push_back(label + ":awake:" + (found ? found->path() : std::string("none")));
+    std::string seen = found ? found->path() + (found->get_component<Probe>() ? "+probe" : "") : "none";
+    Probe::events().push_back(label + ":awake:" + seen);
 }
 
 Content& use_test_content(Engine& engine) {

@@ -1,6 +1,7 @@
 // Test types for the content layer: Linker holds every kind of reference a content file can make
 // (object, component, template, asset of a loader-provided kind) and records in Probe::events()
-// which object carries its seek_tag when it wakes. Jingle is a tiny asset kind.
+// which object carries its seek_tag when it wakes, and whether that one has its Probe yet.
+// Jingle is a tiny asset kind.
 #pragma once
 
 #include <string>

@@ -106,9 +106,11 @@ TEST_F(Instantiate, ReferencesResolveToObjectsComponentsTemplatesAndAssets) {
 
 TEST_F(Instantiate, AwakeRunsInFileOrderAndFindsLaterObjectsByTag) {
     instantiate_scene(engine_, content_->read_scene("content_wake_order"));
-    EXPECT_EQ(Probe::events(), (std::vector<std::string>{"first:awake:/Last", "middle:awake", "middle:on_enable",
-                                                         "inner:awake", "inner:on_enable", "last:awake:/Last",
-                                                         "last_probe:awake", "last_probe:on_enable"}));
+    // Every component of the file exists before the first awake, even those listed later.
+    EXPECT_EQ(Probe::events(),
+              (std::vector<std::string>{"first:awake:/Last+probe", "middle:awake", "middle:on_enable", "inner:awake",
+                                        "inner:on_enable", "last:awake:/Last+probe", "last_probe:awake",
+                                        "last_probe:on_enable"}));
     Probe::events().clear();
     engine_.step(1.0 / 60.0);
     EXPECT_EQ(Probe::events().front(), "middle:start");

@@ -36,6 +36,13 @@ protected:
         listener_ = scenes_->add_scene_loaded_listener([this](const std::string& name) { loaded_.push_back(name); });
     }
 
+    // Throws, which fails the test cleanly, when the object is missing.
+    GameObject& at(std::string_view path) {
+        GameObject* o = engine_.find_path(path);
+        if (!o) throw std::runtime_error("no object at " + std::string(path));
+        return *o;
+    }
+
     std::vector<std::string> paths() const {
         std::vector<std::string> out;
         for (const auto& o : engine_.objects()) out.push_back(o->path());
@@ -167,7 +174,7 @@ TEST_F(SceneManager, SurvivorsStayAcrossLoads) {
 
 TEST_F(SceneManager, LoadSceneSwitchesAtTheEndOfTheFrame) {
     scenes_->load_scene_now("content_basic");
-    Probe* world = engine_.find_path("/World")->get_component<Probe>();
+    Probe* world = at("/World").get_component<Probe>();
     std::string scene_seen_in_update;
     world->on_update = [&](Probe&) {
         if (!scene_seen_in_update.empty()) return;
@@ -204,17 +211,17 @@ TEST_F(SceneManager, ReloadActiveSceneRestoresTheAuthoredState) {
         EXPECT_TRUE(engine_.objects().empty());
     }
     scenes_->load_scene_now("content_basic");
-    Ref<Probe> old(engine_.find_path("/World")->get_component<Probe>());
+    Ref<Probe> old(at("/World").get_component<Probe>());
     old->total = 99;
-    engine_.find_path("/World/Sleeping")->set_active(true);
+    at("/World/Sleeping").set_active(true);
 
     scenes_->reload_active_scene();
     EXPECT_TRUE(old);  // not before the end of the frame
     engine_.step(kFrame);
     EXPECT_FALSE(old);
     EXPECT_EQ(engine_.scene_name(), "content_basic");
-    EXPECT_EQ(engine_.find_path("/World")->get_component<Probe>()->total, 7);
-    EXPECT_FALSE(engine_.find_path("/World/Sleeping")->active_self());
+    EXPECT_EQ(at("/World").get_component<Probe>()->total, 7);
+    EXPECT_FALSE(at("/World/Sleeping").active_self());
     EXPECT_EQ(loaded_, (std::vector<std::string>{"content_basic", "content_basic"}));
     EXPECT_EQ(paths().size(), 5u);
 }
@@ -236,7 +243,9 @@ TEST_F(SceneManager, BackgroundLoadWaitsAtNineTenthsUntilAllowed) {
     load->set_allow_activation(true);
     // Allowing alone switches nothing: activation waits for the end of a frame.
     EXPECT_EQ(engine_.scene_name(), "content_other");
-    Probe* other = engine_.find_path("/Other")->get_component<Probe>();
+    GameObject* other_object = engine_.find_path("/Other");
+    ASSERT_NE(other_object, nullptr);
+    Probe* other = other_object->get_component<Probe>();
     bool updated_after_allow = false;
     other->on_update = [&](Probe&) { updated_after_allow = true; };
     engine_.step(kFrame);

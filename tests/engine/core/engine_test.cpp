@@ -77,17 +77,21 @@ TEST(Engine, FrameRunsItsStepsInOrder) {
     RecordingSystem system;
     engine.add_system(&system);
     GameObject& o = engine.create_object("o");
-    Probe& p = add_probe(o, "p");
+    Probe& p = add_probe(o, "p", [](Probe& self, std::string_view hook) {
+        if (hook == "ping") Probe::events().back() += self.total == 0 ? ":delayed_call" : ":routine";
+        if (hook == "ping") self.total = 1;
+    });
     p.invoke("ping", 0.0f);
+    engine.send(o, "ping_after", 0.0f);  // a routine, due in the next frame
     p.on_update = [&](Probe& self) { engine.destroy(self.game_object()); };
     take_events();
 
     engine.step(Engine::kFixedStep);
 
     EXPECT_EQ(take_events(),
-              (Events{"p:start", "p:fixed_update", "system:fixed_step", "p:update", "p:ping", "p:late_update",
-                      "p:on_disable", "p:on_destroy", "system:object_destroyed:o", "system:end_of_frame",
-                      "system:render"}));
+              (Events{"p:start", "p:fixed_update", "system:fixed_step", "p:update", "p:ping:delayed_call",
+                      "p:ping:routine", "p:late_update", "p:on_disable", "p:on_destroy", "system:object_destroyed:o",
+                      "system:end_of_frame", "system:render"}));
     EXPECT_DOUBLE_EQ(system.last_dt, Engine::kFixedStep);
     engine.remove_system(&system);
     engine.step(kFrame);
@@ -637,10 +641,11 @@ TEST(Engine, DestroySceneObjectsKeepsHierarchiesThatSurviveSceneChanges) {
 
 TEST(Engine, ObjectsMadeInOnDestroyAreKept) {
     Engine engine;
-    for (int i = 0; i < 8; ++i) engine.create_object("filler");
     GameObject& o = engine.create_object("o");
     add_probe(o, "whole");
     Probe& part = add_probe(o, "part");
+    // Objects after it: the sweep goes on walking the list after the list has grown.
+    for (int i = 0; i < 8; ++i) engine.create_object("filler");
     int made = 0;
     auto spawn = [&](Probe& self, std::string_view hook) {
         if (hook != "on_destroy") return;

@@ -24,13 +24,13 @@ int Counters::level_no = 1;
 bool Counters::zooming = false;
 std::string Counters::player_name = "guest";
 
-class Scoreboard : public Component {
-    BV_COMPONENT(Scoreboard)
+class StaticsProbe : public Component {
+    BV_COMPONENT(StaticsProbe)
     static int best;
 };
-int Scoreboard::best = 10;
-BV_DEFINE_COMPONENT(Scoreboard)
-void Scoreboard::describe(Describe<Scoreboard>& d) { d.static_field("best", &Scoreboard::best); }
+int StaticsProbe::best = 10;
+BV_DEFINE_COMPONENT(StaticsProbe)
+void StaticsProbe::describe(Describe<StaticsProbe>& d) { d.static_field("best", &StaticsProbe::best); }
 
 void register_counters() {
     static const bool done = [] {
@@ -44,11 +44,11 @@ void register_counters() {
 
 TEST(Statics, ResetPutsEveryRegisteredStaticBackToItsStartValue) {
     register_counters();
-    (void)type_info_of<Scoreboard>();  // registers the type's statics
+    (void)type_info_of<StaticsProbe>();  // registers the type's statics
     Counters::level_no = 7;
     Counters::zooming = true;
     Counters::player_name = "ana";
-    Scoreboard::best = 99;
+    StaticsProbe::best = 99;
     Engine::set_time_scale(0.0f);
 
     reset_process_statics();
@@ -56,15 +56,15 @@ TEST(Statics, ResetPutsEveryRegisteredStaticBackToItsStartValue) {
     EXPECT_EQ(Counters::level_no, 1);
     EXPECT_FALSE(Counters::zooming);
     EXPECT_EQ(Counters::player_name, "guest");
-    EXPECT_EQ(Scoreboard::best, 10);
+    EXPECT_EQ(StaticsProbe::best, 10);
     EXPECT_FLOAT_EQ(Engine::time_scale(), 1.0f);
 }
 
 TEST(Statics, DumpListsEveryStaticByNameWithItsValue) {
     register_counters();
-    (void)type_info_of<Scoreboard>();
+    (void)type_info_of<StaticsProbe>();
     Counters::level_no = 4;
-    Scoreboard::best = 12;
+    StaticsProbe::best = 12;
     Engine::set_time_scale(0.5f);
 
     const Json dump = dump_process_statics();
@@ -73,7 +73,7 @@ TEST(Statics, DumpListsEveryStaticByNameWithItsValue) {
     EXPECT_EQ(dump["StaticsTest.level_no"], 4);
     EXPECT_EQ(dump["StaticsTest.zooming"], false);
     EXPECT_EQ(dump["StaticsTest.player_name"], "guest");
-    EXPECT_EQ(dump["Scoreboard.best"], 12);
+    EXPECT_EQ(dump["StaticsProbe.best"], 12);
     EXPECT_EQ(dump["Time.time_scale"], 0.5);
     std::vector<std::string> names;
     for (auto it = dump.begin(); it != dump.end(); ++it) names.push_back(it.key());
