@@ -35,6 +35,8 @@ void register_game_types(bv::TypeRegistry& registry) {
     registry.add<env_start_meta>();
     registry.add<env_component_toner>();
     registry.add<sky_box_rotation>();
+    register_rifle_types(registry);
+    register_golden_types(registry);
 }
 
 }  // namespace game
