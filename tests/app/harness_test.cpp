@@ -285,8 +285,8 @@ TEST_F(HarnessRun, SetFlagsWriteTypedSettingsBeforeTheSceneLoads) {
         if ((*it)["kind"] == "setting") before.insert((*it)["key"].get<std::string>());
     for (const Case& c : cases) EXPECT_TRUE(before.contains(c.key)) << c.key;
 
-    // Until the game installs its level hook, --level says that it was not applied.
-    EXPECT_NE(run.err.find("--level 4"), std::string::npos) << run.err;
+    // --level goes through the game's level choice, as the level selection does.
+    EXPECT_EQ(read_dump("dump.json")["statics"]["GameManager.level_no"], 4);
 }
 
 TEST_F(HarnessRun, InputActionsReachTheHarnessComponents) {
