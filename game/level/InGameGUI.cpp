@@ -7,6 +7,7 @@
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/ad_service.h"
 #include "engine/services/platform.h"
 #include "engine/services/url_opener.h"
 #include "engine/world/ui/text.h"
@@ -14,7 +15,6 @@
 #include "game/level/level_success.h"
 #include "game/level/scene_lookup.h"
 #include "game/progression/progress_keys.h"
-#include "game/services/ads.h"
 
 namespace game {
 
@@ -330,13 +330,13 @@ void InGameGUI::resume_pressed() {
 }
 
 void InGameGUI::Show_Banner() {
-    ads(engine()).show_banner(AdService::BannerPosition::bottom, AdService::BannerSize::smart);
+    ads(engine()).show_banner(bv::AdService::BannerPosition::bottom, bv::AdService::BannerSize::smart);
 }
 
 void InGameGUI::Hide_Banner() { ads(engine()).hide_banner(); }
 
 void InGameGUI::show_ad_without_date_checker(std::string ad_is) {
-    ads(engine()).show_interstitial(ad_network_for_key(ad_is));
+    ads(engine()).show_interstitial(bv::ad_network_for_key(ad_is));
 }
 
 void InGameGUI::show_ad_with_date_checker(std::string ad_is) {

@@ -10,11 +10,9 @@
 #include <vector>
 
 namespace bv {
+
 class Engine;
 class Trace;
-}  // namespace bv
-
-namespace game {
 
 // Mediation identifiers, in mediation order.
 enum class AdNetwork { admob = 0, vungle, adcolony, chartboost, vendor, heyzap, applovin, facebook, mopub, ironsource };
@@ -36,13 +34,13 @@ public:
     virtual void show_interstitial(std::optional<AdNetwork> network) = 0;
 
     // Where the default writes its lines; set by ads(engine) before every use.
-    void attach_trace(bv::Trace* trace) { trace_ = trace; }
+    void attach_trace(Trace* trace) { trace_ = trace; }
 
     // The recording default.
     static std::unique_ptr<AdService> make_default();
 
 protected:
-    bv::Trace* trace_ = nullptr;
+    Trace* trace_ = nullptr;
 };
 
 // Records each call; a test can read back what was asked.
@@ -61,6 +59,6 @@ private:
 };
 
 // The engine's ad service, with its trace attached.
-[[nodiscard]] AdService& ads(bv::Engine& engine);
+[[nodiscard]] AdService& ads(Engine& engine);
 
-}  // namespace game
+}  // namespace bv

@@ -1,10 +1,10 @@
-#include "game/services/ads.h"
+#include "engine/services/ad_service.h"
 
 #include <array>
 
 #include "engine/core/engine.h"
 
-namespace game {
+namespace bv {
 
 namespace {
 constexpr std::array<std::string_view, 10> kNetworkNames = {
@@ -56,10 +56,10 @@ void RecordingAdService::show_interstitial(std::optional<AdNetwork> network) {
     record("show_interstitial", network ? std::string(ad_network_name(*network)) : "any");
 }
 
-AdService& ads(bv::Engine& engine) {
+AdService& ads(Engine& engine) {
     AdService& service = engine.services().get<AdService>();
     service.attach_trace(&engine.trace());
     return service;
 }
 
-}  // namespace game
+}  // namespace bv
