@@ -2,6 +2,7 @@
 #include "engine/core/describe.h"
 #include "engine/world/ui/button.h"
 #include "engine/world/ui/canvas.h"
+#include "engine/world/ui/event_system.h"
 #include "engine/world/ui/image.h"
 #include "engine/world/ui/raw_image.h"
 #include "engine/world/ui/slider.h"
@@ -18,6 +19,7 @@ void register_ui_types(TypeRegistry& registry) {
     registry.add<Text>();
     registry.add<Button>();
     registry.add<Slider>();
+    registry.add<EventSystem>();
 }
 
 }  // namespace bv

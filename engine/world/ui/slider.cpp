@@ -1,11 +1,19 @@
 #include "engine/world/ui/slider.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/core/math.h"
 
 namespace bv {
+
+namespace {
+constexpr std::array<std::string_view, 4> kDirectionNames = {"left_to_right", "right_to_left", "bottom_to_top",
+                                                              "top_to_bottom"};
+}
+
+std::span<const std::string_view> enum_names(SliderDirection) { return kDirectionNames; }
 
 BV_DEFINE_COMPONENT(Slider)
 
@@ -13,6 +21,7 @@ void Slider::describe(Describe<Slider>& d) {
     d.field("interactable", &Slider::interactable);
     d.field("min_value", &Slider::min_value);
     d.field("max_value", &Slider::max_value);
+    d.field("direction", &Slider::direction);
     d.field("value", &Slider::value);
     d.field("on_value_changed", &Slider::on_value_changed);
     d.message("set_value", &Slider::set_value);

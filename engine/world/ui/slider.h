@@ -7,9 +7,15 @@
 #include <vector>
 
 #include "engine/core/describe.h"
+#include "engine/world/scene/named_enum.h"
 #include "engine/world/ui/ui_binding.h"
 
 namespace bv {
+
+// Which way the value grows across the slider's rectangle when a finger drags it.
+enum class SliderDirection { left_to_right, right_to_left, bottom_to_top, top_to_bottom };
+[[nodiscard]] std::span<const std::string_view> enum_names(SliderDirection);
+BV_NAMED_ENUM_CODEC(SliderDirection)
 
 class Slider : public Component {
     BV_COMPONENT(Slider)
@@ -17,6 +23,7 @@ class Slider : public Component {
     bool interactable = true;
     float min_value = 0.0f;
     float max_value = 1.0f;
+    SliderDirection direction = SliderDirection::left_to_right;
     // Authored values outside the range are brought in, without notifying, when the slider wakes.
     float value = 0.0f;
     std::vector<UiBinding> on_value_changed;
