@@ -37,6 +37,7 @@ void register_game_types(bv::TypeRegistry& registry) {
     registry.add<sky_box_rotation>();
     register_rifle_types(registry);
     register_golden_types(registry);
+    register_tutorial_types(registry);
 }
 
 }  // namespace game

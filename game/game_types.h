@@ -11,4 +11,5 @@ void register_game_types(bv::TypeRegistry& registry);
 // One per area, each in its own folder; register_game_types calls them all.
 void register_rifle_types(bv::TypeRegistry& registry);
 void register_golden_types(bv::TypeRegistry& registry);
+void register_tutorial_types(bv::TypeRegistry& registry);
 }
