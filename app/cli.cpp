@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/check.h"
 #include "app/harness.h"
 #include "app/types.h"
 #include "engine/core/codec.h"
@@ -57,6 +58,7 @@ int demo_command(Args args);
 constexpr Subcommand kSubcommands[] = {
     {"run", "headless harness: a scene for a number of frames, with input, trace and dump", run_command},
     {"demo", "a short headless demo of the harness scene", demo_command},
+    {"check", "load every scene and template of the content and check the level records", check_command},
 };
 
 void print_usage(std::FILE* out) {

@@ -1,0 +1,143 @@
+// The content checker: the shipped content passes, and broken copies of it are reported with
+// the file and the object path, by the function and by `brenvale check` with its exit status.
+#include "app/check.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/codec.h"
+
+namespace bv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kShipped = fs::path(BV_SOURCE_DIR) / "content";
+
+[[nodiscard]] std::string joined(const CheckReport& r) {
+    std::string all;
+    for (const std::string& e : r.errors) all += e + "\n";
+    return all;
+}
+
+class CheckCopy : public testing::Test {
+protected:
+    void SetUp() override {
+        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() / ("bv_check_" + std::string(info->name()) + "_" + std::to_string(getpid()));
+        fs::remove_all(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // A fresh copy of the shipped content with one file edited as JSON.
+    fs::path broken_copy(const std::string& relative, const std::function<void(Json&)>& edit) {
+        fs::remove_all(dir_);
+        fs::copy(kShipped, dir_, fs::copy_options::recursive);
+        std::ifstream in(dir_ / relative);
+        Json j = Json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+        in.close();
+        edit(j);
+        std::ofstream(dir_ / relative) << j.dump(1);
+        return dir_;
+    }
+
+    fs::path dir_;
+};
+
+[[nodiscard]] Json& record_of(Json& env_template) { return env_template["root"]["components"][0]["fields"]; }
+
+TEST(Check, ShippedContentHasNoErrors) {
+    const CheckReport r = check_content(kShipped);
+    EXPECT_TRUE(r.errors.empty()) << joined(r);
+    // Both scenes, eleven templates at least, and the asset files.
+    EXPECT_GE(r.files, 13);
+}
+
+TEST_F(CheckCopy, EachBreakageIsReportedWithFileAndPath) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(Json&)> edit;
+        const char* expected;  // a part of one error line
+    };
+    const Case cases[] = {
+        {"bad field value", "scenes/1.json",
+         [](Json& j) { j["objects"][0]["components"][2]["fields"]["score_text_obj"] = 42; },
+         "scenes/1.json: /HUD: component InGameGUI: field 'score_text_obj'"},
+        {"unknown type", "templates/blocker.json",
+         [](Json& j) { j["root"]["children"][0]["components"].push_back({{"type", "NoSuchPart"}}); },
+         "templates/blocker.json: /Blocker/Wall: component NoSuchPart: unknown component type"},
+        {"unreachable score", "templates/env_level_3.json", [](Json& j) { record_of(j)["require_score"] = 92; },
+         "templates/env_level_3.json: /Env3: component array_start_pos: require_score 92: cannot be reached with 9 "
+         "bullets"},
+        {"no required score", "templates/env_level_2.json", [](Json& j) { record_of(j)["require_score"] = 0; },
+         "/Env2: component array_start_pos: require_score 0"},
+        {"part of a second", "templates/env_level_4.json", [](Json& j) { record_of(j)["total_time"] = 45.5; },
+         "/Env4: component array_start_pos: total_time 45.5"},
+        {"star after the level time", "templates/env_level_5.json", [](Json& j) { record_of(j)["star_time"] = 100; },
+         "/Env5: component array_start_pos: star_time 100"},
+        {"too few spawn points", "templates/env_level_6.json",
+         [](Json& j) { record_of(j)["level_elements"].push_back(1); },
+         "/Env6: component array_start_pos: level_elements places 7 objects but array_enemy_pos has 6 spawn points"},
+        {"missing picture", "scenes/1.json",
+         [](Json& j) { j["objects"][0]["children"][0]["children"][0]["components"][1]["fields"]["sprite"] = "nope"; },
+         "scenes/1.json: /HUD/ZoomPanel/Scope: component Image: 'sprite': no picture textures/nope.png"},
+        {"bad render settings", "scenes/1.json", [](Json& j) { j["render"]["fog_density"] = "thick"; },
+         "scenes/1.json: 'render'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CheckReport r = check_content(broken_copy(c.file, c.edit));
+        ASSERT_FALSE(r.errors.empty());
+        EXPECT_NE(joined(r).find(c.expected), std::string::npos) << joined(r);
+        EXPECT_NE(joined(r).find(dir_.string()), std::string::npos) << "files are named where they are";
+    }
+}
+
+// `brenvale check` as a child process: its output and exit status.
+struct CheckRun {
+    int status = -1;
+    std::string out;
+};
+
+[[nodiscard]] CheckRun brenvale_check(const std::string& args) {
+    const std::string command = BV_BINARY_DIR "/brenvale check " + args + " 2>/dev/null";
+    CheckRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST_F(CheckCopy, CommandExitStatusTellsTheOutcome) {
+    const CheckRun good = brenvale_check("");
+    EXPECT_EQ(good.status, 0) << good.out;
+    EXPECT_NE(good.out.find("files, no errors"), std::string::npos) << good.out;
+
+    const fs::path bad = broken_copy("templates/env_level_7.json", [](Json& j) { record_of(j)["total_bullets"] = 2; });
+    const CheckRun broken = brenvale_check("--content " + bad.string());
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_NE(broken.out.find("env_level_7.json: /Env7: component array_start_pos: require_score"), std::string::npos)
+        << broken.out;
+
+    for (const char* args : {"--content", "--content /no/such/folder", "--frames 3", "--content . --content ."})
+        EXPECT_EQ(brenvale_check(args).status, 2) << args;
+}
+
+}  // namespace
+}  // namespace bv

@@ -1,0 +1,487 @@
+#!/usr/bin/env python3
+"""Writes content/scenes/1.json, the level scene: HUD with all its panels, the player's cameras
+and rifle model, light, sky and the tagged helper objects.
+
+Laying a 1280 x 800 UI out by hand in JSON is error-prone, so the layout lives here as code;
+the output is committed. Standard library only. Run:  python3 tools/gen_level_scene.py
+"""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+LEVELS = 10
+RIFLE_LAYER = 9  # the aim ray passes through it; only the rifle camera draws it
+
+# Colours.
+PANEL = [0.08, 0.11, 0.16, 0.94]
+DIM = [0.0, 0.0, 0.0, 0.6]
+BAR = [0.04, 0.06, 0.09, 0.6]
+WHITE = [1, 1, 1, 1]
+LIGHT = [0.78, 0.82, 0.88, 1]
+GOLD = [1.0, 0.82, 0.25, 1]
+RED = [0.92, 0.28, 0.25, 1]
+GREEN_BTN = [0.20, 0.66, 0.30, 1]
+BLUE_BTN = [0.22, 0.46, 0.80, 1]
+GREY_BTN = [0.42, 0.45, 0.50, 1]
+ORANGE_BTN = [0.90, 0.52, 0.16, 1]
+
+HUD = "@/HUD"
+
+
+# --- UI helpers -------------------------------------------------------------------------------
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    return {"type": "UiRect", "fields": {
+        "anchor_min": list(anchor), "anchor_max": list(anchor_max or anchor),
+        "pivot": list(pivot or (0.5, 0.5)), "anchored_position": list(pos), "size_delta": list(size)}}
+
+
+def stretch():
+    return rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1))
+
+
+def image(color=WHITE, sprite=None, raycast=False, **extra):
+    fields = {"color": color, "raycast_target": raycast}
+    if sprite:
+        fields["sprite"] = sprite
+    fields.update(extra)
+    return {"type": "Image", "fields": fields}
+
+
+def text(value, size=24, color=WHITE, align="middle_center"):
+    return {"type": "Text", "fields": {"text": value, "font_size": size, "color": color, "alignment": align,
+                                       "raycast_target": False}}
+
+
+def obj(name, components=(), children=(), active=True, **extra):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o.update(extra)
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def label(name, value, pos, size, font=24, color=WHITE, align="middle_center", anchor=(0.5, 0.5), pivot=None):
+    return obj(name, [rect(anchor, pos, size, pivot), text(value, font, color, align)])
+
+
+def call(operation, arg=None, target=HUD, type_name="InGameGUI"):
+    b = {"target": target, "operation": operation}
+    if type_name:
+        b["type"] = type_name
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def show(path, on):
+    return {"target": path, "type": "GameObject", "operation": "set_active", "arg": on}
+
+
+def button(name, caption, pos, size, color, bindings, anchor=(0.5, 0.5), pivot=None, font=30, active=True):
+    return obj(name, [rect(anchor, pos, size, pivot), image(color, "button", raycast=True),
+                      {"type": "Button", "fields": {"on_click": bindings}}],
+               [label("Label", caption, (0, 0), size, font)], active=active)
+
+
+def dialog(name, box_size, children, active=False, dim=True):
+    """A modal panel: a dim layer that catches touches and a box in the middle."""
+    return obj(name, [stretch(), image(DIM if dim else [0, 0, 0, 0], raycast=True)],
+               [obj("Box", [rect((0.5, 0.5), (0, 0), box_size), image(PANEL, raycast=True)], children)],
+               active=active)
+
+
+def goal_row(name, caption, y, value_name, box_width):
+    left = -box_width / 2 + 40
+    return [label(name + "Label", caption, (left, y), (420, 44), 24, LIGHT, "middle_left", pivot=(0, 0.5)),
+            label(value_name, "-", (box_width / 2 - 40, y), (140, 44), 30, GOLD, "middle_right", pivot=(1, 0.5))]
+
+
+# --- HUD --------------------------------------------------------------------------------------
+
+def start_panel():
+    w = 640
+    rows = []
+    for i, (caption, value) in enumerate([
+            ("Score to reach", "RequireText"),
+            ("Bonus bullets to earn", "SaveBulletsText"),
+            ("High hits needed", "RingsText"),
+            ("A high hit scores at least", "RingNoText"),
+            ("Seconds left at the finish", "StarTimeText")]):
+        rows += goal_row("Goal%d" % i, caption, 120 - 52 * i, value, w)
+    return dialog("StartPanel", (w, 580), [
+        label("Title", "LEVEL", (-20, 236), (220, 64), 48, WHITE, "middle_right", pivot=(1, 0.5)),
+        label("LevelText", "1", (0, 236), (160, 64), 48, GOLD, "middle_left", pivot=(0, 0.5)),
+        label("Subtitle", "Mission goals: each one met earns a star", (0, 180), (600, 36), 22, LIGHT),
+        *rows,
+        label("Hint", "Hold to aim through the scope, lift to fire", (0, -150), (600, 32), 20, LIGHT),
+        button("Play", "PLAY", (0, -222), (280, 84), GREEN_BTN,
+               [call("start_the_game", type_name="game_starter")], font=40),
+    ], active=True)
+
+
+def ingame_panel():
+    top = obj("TopBar", [rect((0, 1), (0, 0), (0, 80), pivot=(0.5, 1), anchor_max=(1, 1)), image(BAR)], [
+        obj("ScoreBox", [rect((0, 0.5), (16, 0), (230, 70), pivot=(0, 0.5))], [
+            label("Caption", "SCORE", (0, 20), (230, 24), 16, LIGHT, "middle_left"),
+            label("ScoreText", "0/0", (0, -10), (230, 44), 36, WHITE, "middle_left")]),
+        obj("BulletsBox", [rect((0, 0.5), (260, 0), (130, 70), pivot=(0, 0.5))], [
+            obj("Icon", [rect((0, 0.5), (0, 0), (26, 52), pivot=(0, 0.5)), image(WHITE, "icon_bullet")]),
+            label("Caption", "BULLETS", (34, 20), (96, 24), 16, LIGHT, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5)),
+            label("RemainText", "0", (34, -10), (96, 44), 36, WHITE, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5))]),
+        obj("BonusBox", [rect((0, 0.5), (404, 0), (120, 70), pivot=(0, 0.5))], [
+            label("Caption", "BONUS", (0, 20), (120, 24), 16, LIGHT, "middle_left"),
+            label("AddBulletsText", "0", (0, -10), (120, 44), 36, GOLD, "middle_left")]),
+        obj("TimeBox", [rect((0.5, 0.5), (0, 0), (200, 70))], [
+            label("Caption", "TIME", (0, 20), (200, 24), 16, LIGHT),
+            label("TimeText", "--:--", (0, -10), (200, 44), 40, WHITE)]),
+        obj("HealthBox", [rect((0.5, 0.5), (130, 0), (150, 70), pivot=(0, 0.5))], [
+            obj("Icon", [rect((0, 0.5), (0, -6), (40, 40), pivot=(0, 0.5)), image(WHITE, "icon_heart")]),
+            label("Caption", "HEALTH", (48, 20), (100, 24), 16, LIGHT, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5)),
+            label("HealthText", "100", (48, -10), (100, 44), 36, WHITE, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5))]),
+        obj("Pause", [rect((1, 0.5), (-14, 0), (64, 64), pivot=(1, 0.5)), image(GREY_BTN, "button", raycast=True),
+                      {"type": "Button", "fields": {"on_click": [call("paused_btn_pressed")]}}],
+            [obj("Icon", [rect((0.5, 0.5), (0, 0), (48, 48)), image(WHITE, "icon_pause")])]),
+    ])
+
+    def item_button(name, sprite, color, y, operation, count_name, caption):
+        # The consumable operations arrive with the consumables; an untyped binding finds
+        # whichever HUD component answers them, and is skipped with a log line until then.
+        return obj(name, [rect((1, 0), (-24, y), (112, 112), pivot=(1, 0)), image(color, "button", raycast=True),
+                          {"type": "Button", "fields": {"on_click": [call(operation, type_name=None)]}}], [
+            obj("Icon", [rect((0.5, 0.5), (0, 8), (70, 70)), image(WHITE, sprite)]),
+            label("Caption", caption, (0, -40), (112, 24), 16, WHITE),
+            obj("Badge", [rect((1, 1), (8, 8), (40, 40), pivot=(1, 1)), image(RED, "button")],
+                [label(count_name, "0", (0, 0), (40, 40), 22, WHITE)]),
+        ])
+
+    slider = obj("ZoomSlider", [rect((0, 0.5), (24, -30), (60, 360), pivot=(0, 0.5)), image(BAR, "button", raycast=True),
+                                {"type": "Slider", "fields": {"min_value": 0, "max_value": 1, "value": 0}}], [
+        label("Plus", "+", (0, 150), (60, 50), 40, WHITE),
+        label("Minus", "-", (0, -150), (60, 50), 40, WHITE),
+        obj("Track", [rect((0.5, 0.5), (0, 0), (8, 230)), image(LIGHT)]),
+        label("Caption", "ZOOM", (0, 205), (90, 30), 18, LIGHT),
+    ])
+    return obj("Ingame", [stretch()], [
+        # Under everything else of the panel: a touch that lands on no button starts an aim.
+        obj("AimArea", [stretch(), image([0, 0, 0, 0], raycast=True)]),
+        label("AimHint", "Hold to aim - lift to fire", (0, 26), (600, 30), 20, [1, 1, 1, 0.75], anchor=(0.5, 0), pivot=(0.5, 0)),
+        top,
+        slider,
+        item_button("AirStrikeBtn", "icon_air_strike", ORANGE_BTN, 206, "air_strike_pressed", "AirStrikeCount", "AIR STRIKE"),
+        item_button("MedicBtn", "icon_medic", GREEN_BTN, 78, "medi_kit_pressed", "MedicCount", "MEDIC"),
+    ])
+
+
+def zoom_panel():
+    return obj("ZoomPanel", [stretch()], [
+        obj("Scope", [rect((0.5, 0.5), (0, 0), (800, 800)), image(WHITE, "scope_overlay")]),
+        obj("LeftBar", [rect((0, 0), (0, 0), (242, 0), pivot=(0, 0.5), anchor_max=(0, 1)), image([0, 0, 0, 1])]),
+        obj("RightBar", [rect((1, 0), (0, 0), (242, 0), pivot=(1, 0.5), anchor_max=(1, 1)), image([0, 0, 0, 1])]),
+        obj("TimeBarBack", [rect((0.5, 0), (0, 44), (424, 26), pivot=(0.5, 0)), image([0.1, 0.1, 0.1, 0.8], "time_bar")]),
+        obj("TimeBar", [rect((0.5, 0), (0, 46), (416, 22), pivot=(0.5, 0)),
+                        image([0.25, 0.85, 0.3, 1], "time_bar", image_type="filled", fill_method="horizontal")],
+            active=False),
+    ], active=False, tag="zoom_panel")
+
+
+def floating(name, caption, y, clip, font, color):
+    return obj(name, [rect((0.5, 0.5), (0, y), (560, 70)),
+                      {"type": "Animation", "fields": {"clips": ["@anim:" + clip, "@anim:new_missed"],
+                                                       "play_automatically": False}},
+                      {"type": "on_enable_anim", "fields": {"anim_name": clip}}],
+               [label("Label", caption, (0, 0), (560, 70), font, color)], active=False)
+
+
+def success_panel():
+    w = 780
+    base = "@/HUD/LevelComplete"
+    stars = []
+    for i in range(4):
+        x = -165 + 110 * i
+        stars.append(obj("Slot%d" % i, [rect((0.5, 0.5), (x, 178), (90, 90)), image(WHITE, "star_empty")]))
+        stars.append(obj("Star%d" % i, [rect((0.5, 0.5), (x, 178), (90, 90)), image(WHITE, "star")], active=False))
+    rows = []
+    for i, (caption, value) in enumerate([
+            ("Score to reach", "ReqScore"),
+            ("Bonus bullets to earn", "SaveBullets"),
+            ("High hits needed", "Rings"),
+            ("Time left at least", "StarTime")]):
+        y = 90 - 56 * i
+        rows.append(label("Goal%dLabel" % i, caption, (-w / 2 + 40, y), (360, 44), 24, LIGHT, "middle_left", pivot=(0, 0.5)))
+        rows.append(label(value, "-", (150, y), (140, 44), 30, GOLD, "middle_right", pivot=(1, 0.5)))
+        rows.append(obj("Tick%d" % i, [rect((0.5, 0.5), (230, y), (48, 48)),
+                                       image(WHITE, "tick", image_type="filled", fill_method="horizontal")], active=False))
+    rows.append(label("RingNoCaption", "scoring at least", (-w / 2 + 250, 90 - 56 * 2 - 24), (120, 24), 16, LIGHT, "middle_left", pivot=(0, 0.5)))
+    rows.append(label("RingNo", "-", (-w / 2 + 330, 90 - 56 * 2 - 24), (60, 24), 16, GOLD, "middle_left", pivot=(0, 0.5)))
+    buttons = [
+        button("Home", "HOME", (-210, -250), (170, 68), GREY_BTN, [call("home_btn_pressed")], active=False),
+        # Straight back into this level; the loading screen's restart takes over when it exists.
+        button("Restart", "RETRY", (0, -250), (170, 68), BLUE_BTN, [call("start_play")], active=False),
+        button("Next", "NEXT", (210, -250), (170, 68), GREEN_BTN, [call("next_button_pressed"), call("start_play")],
+               active=False),
+    ]
+    panel = dialog("LevelComplete", (w, 640), [
+        label("Title", "LEVEL COMPLETE", (0, 262), (700, 60), 46, GOLD),
+        *stars, *rows,
+        label("ScoreCaption", "Your score", (-w / 2 + 40, -150), (200, 44), 26, LIGHT, "middle_left", pivot=(0, 0.5)),
+        label("Score", "0", (-w / 2 + 200, -150), (120, 44), 34, WHITE, "middle_left", pivot=(0, 0.5)),
+        obj("CoinIcon", [rect((0.5, 0.5), (120, -150), (44, 44)), image(WHITE, "icon_coin")]),
+        label("Coins", "0", (150, -150), (200, 44), 34, GOLD, "middle_left", pivot=(0, 0.5)),
+        *buttons,
+    ])
+    box = base + "/Box/"
+    panel["components"].append({"type": "level_success", "fields": {
+        "stars": [box + "Star%d" % i for i in range(4)],
+        "ticks": [box + "Tick%d" % i for i in range(4)],
+        "btns_to_activate": [box + "Home", box + "Restart", box + "Next"],
+        "score_req_text": box + "ReqScore",
+        "miss_bullets_text": box + "SaveBullets",
+        "more_than_rings_text": box + "Rings",
+        "more_than_rings_no_text": box + "RingNo",
+        "remaining_time": box + "StarTime",
+        "coins": box + "Coins",
+        "total_scores": box + "Score",
+    }})
+    return panel
+
+
+def small_dialog(name, title, line, buttons, extra=()):
+    return dialog(name, (560, 340), [
+        label("Title", title, (0, 110), (520, 56), 38, GOLD),
+        label("Line", line, (0, 40), (520, 40), 22, LIGHT),
+        *extra, *buttons])
+
+
+def panels():
+    box = lambda name: "@/HUD/%s" % name
+    return [
+        dialog("PausePanel", (480, 420), [
+            label("Title", "PAUSED", (0, 150), (400, 60), 46, WHITE),
+            button("Resume", "RESUME", (0, 50), (280, 72), GREEN_BTN, [call("resume_pressed")]),
+            button("Restart", "RESTART", (0, -40), (280, 72), BLUE_BTN, [call("start_play")]),
+            button("Home", "HOME", (0, -130), (280, 72), GREY_BTN, [call("home_btn_pressed")]),
+        ]),
+        success_panel(),
+        dialog("LevelFailed", (560, 400), [
+            label("Title", "LEVEL FAILED", (0, 130), (520, 60), 46, RED),
+            label("Line", "The required score was not reached.", (0, 55), (520, 36), 22, LIGHT),
+            label("Line2", "Steady your aim and try again!", (0, 20), (520, 36), 22, LIGHT),
+            button("Restart", "RETRY", (-110, -110), (190, 72), BLUE_BTN, [call("start_play")]),
+            button("Home", "HOME", (110, -110), (190, 72), GREY_BTN, [call("home_btn_pressed")]),
+        ]),
+        small_dialog("RewardPanel", "REWARD!", "Supplies for reaching a new level", [
+            button("Ok", "OK", (0, -110), (200, 64), GREEN_BTN, [call("reward_okay_pressed")])], [
+            obj("MedicIcon", [rect((0.5, 0.5), (-150, -20), (60, 60)), image(WHITE, "icon_medic")]),
+            label("MedicKits", "0", (-80, -20), (80, 50), 34, WHITE, "middle_left", pivot=(0, 0.5)),
+            obj("AirIcon", [rect((0.5, 0.5), (60, -20), (60, 60)), image(ORANGE_BTN, "icon_air_strike")]),
+            label("AirStrikes", "0", (130, -20), (80, 50), 34, WHITE, "middle_left", pivot=(0, 0.5))]),
+        small_dialog("RatePanel", "RATE US", "Enjoying the range? Tell others!", [
+            button("Rate", "RATE", (-110, -100), (190, 64), GREEN_BTN, [call("rate_us_pressed")]),
+            button("Later", "LATER", (110, -100), (190, 64), GREY_BTN, [show(box("RatePanel"), False)])]),
+        small_dialog("RateCheck", "DO YOU LIKE IT?", "Are you enjoying the game?", [
+            button("Yes", "YES", (-110, -100), (190, 64), GREEN_BTN, [call("yes_or_no", 1)]),
+            button("No", "NO", (110, -100), (190, 64), GREY_BTN, [call("yes_or_no", 0)])]),
+        small_dialog("SharePanel", "SHARE", "Share the game and earn 100 coins", [
+            button("Share", "SHARE", (-110, -100), (190, 64), GREEN_BTN, [call("share_game")]),
+            button("Close", "CLOSE", (110, -100), (190, 64), GREY_BTN, [call("share_close_btn")])]),
+        small_dialog("DoubledPanel", "COINS DOUBLED", "Your coins for this level:", [
+            button("Ok", "OK", (0, -110), (200, 64), GREEN_BTN, [call("ok_pressed_doubled")])], [
+            label("Amount", "0", (0, -20), (300, 56), 44, GOLD)]),
+        small_dialog("AddedCoinsPanel", "COINS ADDED", "The coins are in your purse.", [
+            button("Ok", "OK", (0, -100), (200, 64), GREEN_BTN, [call("added_coins_panel_ok_button")])]),
+        small_dialog("ShareAddedCoins", "THANK YOU", "100 coins added for sharing.", [
+            button("Ok", "OK", (0, -100), (200, 64), GREEN_BTN, [call("ok_pressed_share_added_coins")])]),
+        small_dialog("NecPanel", "COIN PACKS", "Coin packs are not on sale yet.", [
+            button("Close", "CLOSE", (0, -100), (200, 64), GREY_BTN, [show(box("NecPanel"), False)])]),
+        # Stands in for the store until it is part of the level: it must at least lead back.
+        small_dialog("StorePanel", "STORE", "The store is closed for now.", [
+            button("Back", "BACK", (0, -100), (200, 64), GREY_BTN,
+                   [show(box("StorePanel"), False), show(box("Ingame"), True)])]),
+        obj("Loading", [stretch(), image([0.02, 0.03, 0.05, 1], raycast=True)],
+            [label("Label", "LOADING...", (0, 0), (600, 80), 48, WHITE)], active=False),
+    ]
+
+
+def hud():
+    children = [
+        zoom_panel(),
+        obj("DamageOverlay", [stretch(),
+                              dict(image([1, 1, 1, 0.85], "damage_vignette"), enabled=False),
+                              {"type": "Animation", "enabled": False,
+                               "fields": {"clips": ["@anim:damage_pulse"], "play_automatically": True}}],
+            tag="damage"),
+        ingame_panel(),
+        obj("AdArea", [rect((0, 0), (0, 0), (0, 50), pivot=(0.5, 0), anchor_max=(1, 0))]),
+        floating("ScoreFloat", "+0 points", 130, "fired_anim_1", 44, GOLD),
+        floating("TimeAdd", "Great shot!", 200, "bonus_pop", 30, WHITE),
+        floating("BulletAdd", "Bonus bullets!", 70, "bonus_pop", 30, [0.55, 0.9, 1.0, 1]),
+        start_panel(),
+        obj("Tutorial", [rect((0.5, 0), (0, 150), (640, 150), pivot=(0.5, 0)), image(PANEL, raycast=True)], [
+            label("Line1", "Touch and hold to raise the scope.", (0, 40), (600, 36), 24, WHITE),
+            label("Line2", "Drag to aim, lift your finger to fire.", (0, 0), (600, 36), 24, WHITE),
+            button("Ok", "GOT IT", (0, -46), (180, 48), GREEN_BTN, [show("@/HUD/Tutorial", False)], font=24),
+        ], active=False),
+        *panels(),
+    ]
+    p = "@/HUD/"
+    gui = {
+        "score_text_obj": p + "ScoreFloat",
+        "time_add_text_obj": p + "TimeAdd",
+        "bullet_add_text_obj": p + "BulletAdd",
+        "score_reqscore_text": p + "Ingame/TopBar/ScoreBox/ScoreText",
+        "add_bullets_text": p + "Ingame/TopBar/BonusBox/AddBulletsText",
+        "remain_bullets_text": p + "Ingame/TopBar/BulletsBox/RemainText",
+        "time_remain_text": p + "Ingame/TopBar/TimeBox/TimeText",
+        "health_value_count": p + "Ingame/TopBar/HealthBox/HealthText",
+        "adv_obj": p + "AdArea",
+        "loading_obj": p + "Loading",
+        "nec_panel": p + "NecPanel",
+        "store_panel": p + "StorePanel",
+        "ingame_penel": p + "Ingame",
+        "pause_panel": p + "PausePanel",
+        "level_success_panel": p + "LevelComplete",
+        "level_fail_panel": p + "LevelFailed",
+        "rate_us_panel": p + "RatePanel",
+        "rate_us_check": p + "RateCheck",
+        "reward_panel": p + "RewardPanel",
+        "share_us_panel": p + "SharePanel",
+        "doubled_panel": p + "DoubledPanel",
+        "added_coins_panel": p + "AddedCoinsPanel",
+        "share_added_coins": p + "ShareAddedCoins",
+        "double_coins_text": p + "DoubledPanel/Box/Amount",
+        "air_strike_count": p + "Ingame/AirStrikeBtn/Badge/AirStrikeCount",
+        "medi_kit_count": p + "Ingame/MedicBtn/Badge/MedicCount",
+        # The coins text of the results panel also shows doubled and share coins.
+        "game_end_total_coins": p + "LevelComplete/Box/Coins",
+        "item_1_reward": p + "RewardPanel/Box/MedicKits",
+        "item_2_reward": p + "RewardPanel/Box/AirStrikes",
+        "medic_btn": p + "Ingame/MedicBtn",
+    }
+    sp = p + "StartPanel/Box/"
+    starter = {
+        "prefabs_enemy_objs": [None, "@template:target_board", "@template:blocker"],
+        "env_array": [None] + ["@template:env_level_%d" % n for n in range(1, LEVELS + 1)],
+        "env_array_pos": [None] + ["@/Placements/Origin"] * LEVELS,
+        "level_show_text": sp + "LevelText",
+        "start_panel": p + "StartPanel",
+        "tutorial": p + "Tutorial",
+        "start_objs": [p + "Ingame"],
+        "require_score_text": sp + "RequireText",
+        "save_bullets_text": sp + "SaveBulletsText",
+        "more_then_rings_text": sp + "RingsText",
+        "more_then_ring_no_text": sp + "RingNoText",
+        "remaining_time": sp + "StarTimeText",
+    }
+    return obj("HUD", [
+        {"type": "Canvas"},
+        {"type": "GameManager"},
+        {"type": "InGameGUI", "fields": gui},
+        {"type": "game_starter", "fields": starter},
+        {"type": "time_controller"},
+    ], children, tag="ingamegui")
+
+
+# --- Player, rifle, world ---------------------------------------------------------------------
+
+def part(name, position, scale, material, mesh="box", children=(), rotation=None):
+    o = {"name": name, "layer": RIFLE_LAYER, "position": position, "scale": scale,
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": mesh, "material": "@material:" + material,
+                                                            "cast_shadows": False}}]}
+    if rotation:
+        o["rotation"] = rotation
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def point(name, position):
+    return {"name": name, "layer": RIFLE_LAYER, "position": position}
+
+
+def rifle():
+    model = {"name": "Model", "layer": RIFLE_LAYER, "children": [
+        part("Stock", [0, -0.03, -0.32], [0.05, 0.09, 0.3], "rifle_wood"),
+        part("Grip", [0, -0.07, -0.14], [0.04, 0.1, 0.06], "rifle_wood", rotation=[20, 0, 0]),
+        part("Receiver", [0, 0, 0.0], [0.055, 0.06, 0.3], "rifle_metal"),
+        part("Forend", [0, -0.015, 0.25], [0.05, 0.05, 0.26], "rifle_wood"),
+        part("Barrel", [0, 0.005, 0.5], [0.022, 0.022, 0.5], "rifle_metal"),
+        part("Magazine", [0, -0.06, 0.04], [0.035, 0.07, 0.08], "rifle_metal"),
+        part("ScopeTube", [0, 0.085, 0.02], [0.045, 0.045, 0.3], "rifle_metal"),
+        part("ScopeFront", [0, 0.085, 0.19], [0.06, 0.06, 0.07], "rifle_metal"),
+        part("ScopeRear", [0, 0.085, -0.14], [0.055, 0.055, 0.06], "rifle_metal"),
+        part("Lens", [0, 0.085, -0.172], [0.04, 0.04, 0.004], "scope_glass"),
+        part("Mount", [0, 0.05, 0.02], [0.03, 0.03, 0.12], "rifle_metal"),
+        # The bolt handle: hidden by the shot and shown again half-way through the bolt.
+        part("Bolt", [0.04, 0.01, -0.06], [0.06, 0.012, 0.012], "rifle_metal",
+             children=[part("Knob", [0.6, 0, 0], [0.35, 1.6, 1.6], "rifle_metal", mesh="sphere")]),
+        point("ScopeMidPoint", [0, 0.085, 0.02]),
+        point("Muzzle", [0, 0.005, 0.76]),
+        point("GoldenBulletPos", [0, 0.005, 0.86]),
+        point("ShellSpawn", [0.03, 0.02, 0.0]),
+    ]}
+    return {"name": "Rifle", "tag": "gun", "layer": RIFLE_LAYER, "components": [
+        {"type": "Animation", "fields": {"clip": "@anim:Idle", "clips": ["@anim:Idle", "@anim:Shoot", "@anim:Bolt",
+                                                                          "@anim:Reload"],
+                                         "play_automatically": True}},
+        {"type": "AudioSource", "fields": {"play_on_awake": False}},
+    ], "children": [model]}
+
+
+def player():
+    arms = {"name": "Arms", "layer": RIFLE_LAYER, "position": [0.22, -0.24, 0.42], "rotation": [0, -4, 0],
+            "components": [{"type": "Animator", "fields": {"controller": "@animator:rifle_arms"}}],
+            "children": [rifle()]}
+    gun_camera = {"name": "GunCamera", "tag": "gun_view_camera", "layer": RIFLE_LAYER, "components": [
+        {"type": "Camera", "fields": {"field_of_view": 60, "near_clip": 0.01, "far_clip": 10, "depth": 1,
+                                      "clear_flags": "depth_only", "culling_mask": 1 << RIFLE_LAYER}}]}
+    main_camera = {"name": "MainCamera", "tag": "MainCamera", "position": [0, 1.6, 0], "components": [
+        {"type": "Camera", "fields": {"field_of_view": 60, "near_clip": 0.1, "far_clip": 1000, "depth": 0,
+                                      "clear_flags": "skybox", "culling_mask": ~(1 << RIFLE_LAYER)}},
+        {"type": "AudioSource", "fields": {"play_on_awake": False}},
+    ], "children": [gun_camera, arms]}
+    # Where level 1 puts the rig; every level's record moves it to its own start.
+    return {"name": "Player", "tag": "Player", "position": [0, 1.5, 0], "children": [main_camera]}
+
+
+def scene():
+    return {
+        "render": {
+            "skybox": "@material:sky_clear",
+            "ambient_light": [0.62, 0.68, 0.76, 1],
+            "fog": True,
+            "fog_color": [0.62, 0.68, 0.76, 1],
+            "fog_density": 0.004,
+        },
+        "objects": [
+            hud(),
+            player(),
+            {"name": "Sun", "rotation": [50, -30, 0],
+             "components": [{"type": "Light", "fields": {"color": [1.0, 0.96, 0.86, 1], "intensity": 1.1,
+                                                         "shadows": "none"}}]},
+            {"name": "Placements", "children": [{"name": "Origin"}]},
+            {"name": "Announcer", "tag": "interactive_sound",
+             "components": [{"type": "AudioSource", "fields": {"play_on_awake": False}}]},
+            {"name": "Music", "tag": "ingame_music",
+             "components": [{"type": "AudioSource", "fields": {"loop": True, "volume": 0.6, "play_on_awake": False}}]},
+            {"name": "Breath", "tag": "breath_sound",
+             "components": [{"type": "AudioSource", "fields": {"loop": True, "play_on_awake": False}}]},
+            {"name": "StoreItems", "tag": "store_item_controller"},
+        ],
+    }
+
+
+def main():
+    path = os.path.join(ROOT, "content", "scenes", "1.json")
+    with open(path, "w") as f:
+        json.dump(scene(), f, indent=1)
+        f.write("\n")
+    print("scenes/1.json")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,322 @@
+#!/usr/bin/env python3
+"""Writes the level content that is easier to keep as a table than by hand:
+
+  content/templates/env_level_N.json   environment and level record of levels 1..10
+  content/templates/target_board.json  ring board: face, ten ring markers, centre "head"
+  content/templates/blocker.json       low cover wall (tag "blocker")
+  content/materials/*.json             surfaces and skies
+  content/anims/*.json, content/animators/rifle_arms.json   clips of the HUD, rifle and golden camera
+
+Standard library only; the output is committed. Run:  python3 tools/gen_levels.py
+"""
+import json
+import math
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, "content")
+
+# Board geometry, shared with the ring face texture (tools/gen_textures.py).
+RING_COUNT = 10
+RING_WIDTH = 0.1
+FACE_HALF_WIDTH = 1.1
+BOARD_CENTRE_HEIGHT = 1.7
+
+# The player stands on a platform this high; the eye sits 1.6 above it (scene "1").
+PLATFORM_HEIGHT = 1.5
+
+# Indexes into game_starter.prefabs_enemy_objs of scene "1": slot 0 stays the enemy soldier.
+BOARD = 1
+BLOCKER = 2
+
+# One row per level. boards: (x, z) of each board's foot; blockers: (x, z) of each wall.
+# Distances grow, bullets shrink and the score per bullet needed rises from 5 to 8, so the
+# spare bullets fall from 5 to none at ten points a shot.
+LEVELS = {
+    1: dict(boards=[(-4, 20), (4, 24)], blockers=[],
+            bullets=10, require=50, save=2, rings=2, value=8, time=120, star=50),
+    2: dict(boards=[(-5, 25), (5, 28)], blockers=[],
+            bullets=10, require=55, save=2, rings=2, value=8, time=120, star=50),
+    3: dict(boards=[(-7, 30), (0, 34), (7, 32)], blockers=[],
+            bullets=9, require=54, save=3, rings=3, value=8, time=110, star=45),
+    4: dict(boards=[(-8, 35), (2, 40), (10, 37)], blockers=[(2, 36)],
+            bullets=9, require=58, save=3, rings=3, value=9, time=110, star=45),
+    5: dict(boards=[(-10, 40), (0, 48), (10, 44)], blockers=[(-10, 36), (0, 44)],
+            bullets=8, require=54, save=4, rings=3, value=9, time=100, star=40),
+    6: dict(boards=[(-14, 45), (-4, 52), (6, 55), (15, 48)], blockers=[(-4, 48), (15, 44)],
+            bullets=8, require=57, save=4, rings=4, value=9, time=100, star=40),
+    7: dict(boards=[(-15, 50), (-5, 58), (5, 60), (16, 54)], blockers=[(-15, 46), (5, 56), (10, 40)],
+            bullets=7, require=52, save=5, rings=4, value=9, time=90, star=35),
+    8: dict(boards=[(-18, 55), (-6, 65), (6, 70), (18, 62)], blockers=[(-18, 51), (-6, 61), (6, 66)],
+            bullets=7, require=54, save=5, rings=3, value=10, time=90, star=35),
+    9: dict(boards=[(-20, 60), (-10, 75), (0, 85), (10, 80), (20, 68)],
+            blockers=[(-20, 56), (0, 81), (10, 76), (-5, 45)],
+            bullets=6, require=47, save=6, rings=3, value=10, time=80, star=30),
+    10: dict(boards=[(-22, 70), (-11, 85), (0, 95), (11, 90), (22, 78)],
+             blockers=[(-22, 66), (-11, 81), (0, 91), (11, 86), (5, 55)],
+             bullets=6, require=48, save=6, rings=4, value=10, time=80, star=30),
+}
+
+# Skies: (material, sky top, horizon, ambient/fog/sun colour).
+SKIES = [
+    ("sky_clear", [0.28, 0.52, 0.86, 1], [0.78, 0.86, 0.95, 1], [0.62, 0.68, 0.76, 1]),
+    ("sky_morning", [0.42, 0.55, 0.78, 1], [0.98, 0.82, 0.62, 1], [0.74, 0.66, 0.58, 1]),
+    ("sky_dusk", [0.22, 0.24, 0.45, 1], [0.95, 0.56, 0.38, 1], [0.66, 0.50, 0.46, 1]),
+    ("sky_overcast", [0.56, 0.60, 0.65, 1], [0.78, 0.80, 0.82, 1], [0.64, 0.66, 0.68, 1]),
+]
+# Sky per level number (index 0 is no level: -1 picks at random).
+SKY_OF_LEVEL = [-1, 0, 0, 1, 0, 2, 3, 1, 0, 3, 2]
+
+MATERIALS = {
+    "ground_grass": {"shader": "standard", "color": [0.33, 0.52, 0.24, 1]},
+    "range_dirt": {"shader": "standard", "color": [0.60, 0.52, 0.38, 1]},
+    "berm": {"shader": "standard", "color": [0.45, 0.40, 0.28, 1]},
+    "hill_far": {"shader": "standard", "color": [0.36, 0.48, 0.36, 1]},
+    "concrete": {"shader": "standard", "color": [0.62, 0.62, 0.60, 1]},
+    "wood": {"shader": "standard", "color": [0.48, 0.34, 0.20, 1]},
+    "board_frame": {"shader": "standard", "color": [0.30, 0.22, 0.14, 1]},
+    "metal_dark": {"shader": "standard", "color": [0.16, 0.17, 0.19, 1]},
+    "sandbag": {"shader": "standard", "color": [0.66, 0.58, 0.40, 1]},
+    "tree_bark": {"shader": "standard", "color": [0.36, 0.26, 0.16, 1]},
+    "tree_leaves": {"shader": "standard", "color": [0.20, 0.40, 0.18, 1]},
+    "rifle_metal": {"shader": "standard", "color": [0.12, 0.13, 0.14, 1]},
+    "rifle_wood": {"shader": "standard", "color": [0.42, 0.26, 0.12, 1]},
+    "scope_glass": {"shader": "unlit", "color": [0.20, 0.35, 0.45, 1]},
+    # Unlit, so the rings read the same in every sky.
+    "ring_face": {"shader": "unlit", "color": [1, 1, 1, 1], "texture": "ring_face"},
+}
+for name, top, horizon, _ in SKIES:
+    MATERIALS[name] = {"shader": "skybox", "color": horizon,
+                       "colors": {"_Tint": [0.5, 0.5, 0.5, 1], "_SkyTop": top, "_SkyHorizon": horizon},
+                       "floats": {"_Rotation": 0, "_Exposure": 1}}
+
+
+def write(relative, doc):
+    path = os.path.join(CONTENT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+    print(relative)
+
+
+def box(name, position, scale, material, collider=False, **extra):
+    o = {"name": name, "position": position, "scale": scale,
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "material": "@material:" + material}}]}
+    if collider:
+        o["components"].append({"type": "BoxCollider"})
+    o.update(extra)
+    return o
+
+
+def sphere(name, position, scale, material):
+    return {"name": name, "position": position, "scale": scale,
+            "components": [{"type": "MeshRenderer", "fields": {"mesh": "sphere", "material": "@material:" + material}}]}
+
+
+def rounded(v, places=3):
+    return [round(c, places) for c in v]
+
+
+class Lcg:
+    """A tiny fixed generator, so scenery stays where it was between runs."""
+
+    def __init__(self, seed):
+        self.state = seed * 2654435761 % 2**32
+
+    def next(self):
+        self.state = (1664525 * self.state + 1013904223) % 2**32
+        return self.state / 2**32
+
+    def between(self, lo, hi):
+        return lo + (hi - lo) * self.next()
+
+
+def scenery(level, far):
+    rng = Lcg(level)
+    items = []
+    # Trees along both sides, outside a 35 degree cone around the range so no sight line is cut.
+    for k in range(14):
+        side = -1 if k % 2 == 0 else 1
+        z = rng.between(8, far + 25)
+        x = side * (max(14.0, z * math.tan(math.radians(35))) + rng.between(2, 18))
+        h = rng.between(3.5, 6.5)
+        items.append(box("Trunk%d" % k, rounded([x, h / 2, z]), rounded([0.4, h, 0.4]), "tree_bark"))
+        c = rng.between(2.6, 4.2)
+        items.append(sphere("Crown%d" % k, rounded([x, h + c * 0.35, z]), rounded([c, c * 1.2, c]), "tree_leaves"))
+    for k, (x, z, s) in enumerate([(-90, far + 90, 70), (40, far + 120, 90), (130, far + 60, 60), (-160, far + 40, 80)]):
+        items.append(sphere("Hill%d" % k, [x, -s * 0.3, z], [s * 1.6, s * 0.9, s], "hill_far"))
+    return items
+
+
+def env_template(level, row):
+    name = "Env%d" % level
+    far = max(z for _, z in row["boards"])
+    spawns = []
+    elements = []
+    for i, (x, z) in enumerate(row["boards"]):
+        spawns.append({"name": "Spawn%d" % len(spawns), "position": [x, 0, z]})
+        elements.append(BOARD)
+    for x, z in row["blockers"]:
+        spawns.append({"name": "Spawn%d" % len(spawns), "position": [x, 0, z]})
+        elements.append(BLOCKER)
+    record = {
+        "array_enemy_pos": ["@/%s/Spawns/%s" % (name, s["name"]) for s in spawns],
+        "level_elements": elements,
+        "player_start_pos": "@/%s/PlayerStart" % name,
+        # [highest yaw, lowest yaw, start yaw]: every board lies well inside.
+        "rot_x_limits": [40, -40, 0],
+        "should_not_fog": False,
+        "require_score": row["require"],
+        "more_than_rings": row["rings"],
+        "total_bullets": row["bullets"],
+        "save_bullets": row["save"],
+        "total_time": row["time"],
+        "star_time": row["star"],
+        "more_than_value": row["value"],
+    }
+    look = {
+        "skyboxes": ["@material:" + s[0] for s in SKIES],
+        "ambient_color": [s[3] for s in SKIES],
+        "public_seq_array": SKY_OF_LEVEL,
+        "start_effects_type": 2,  # public_seq: the sky follows the level number
+        "fog_intial_value": 0.003,
+        "fog_final_value": 0.006,
+        "fog_value": 0,
+    }
+    length = far + 40
+    children = [
+        {"name": "PlayerStart", "position": [0, PLATFORM_HEIGHT, 0]},
+        box("Ground", [0, -0.5, length / 2 - 20], [320, 1, length + 200], "ground_grass", collider=True),
+        box("Range", [0, -0.49, length / 2 - 5], [60, 1, length], "range_dirt"),
+        box("Platform", [0, PLATFORM_HEIGHT / 2, 0], [4, PLATFORM_HEIGHT, 4], "concrete", collider=True),
+        box("Rail", [0, PLATFORM_HEIGHT + 0.5, 1.9], [4, 0.08, 0.08], "metal_dark"),
+        box("Backstop", [0, 4, far + 18], [140, 8, 6], "berm"),
+        {"name": "Spawns", "children": spawns},
+        {"name": "Scenery", "children": scenery(level, far)},
+    ]
+    return {"root": {
+        "name": name, "tag": "env",
+        "components": [
+            {"type": "array_start_pos", "fields": record},
+            {"type": "env_start_meta", "fields": look},
+            {"type": "env_component_toner"},
+        ],
+        "children": children,
+    }}
+
+
+def target_board():
+    y = BOARD_CENTRE_HEIGHT
+    face = 2 * FACE_HALF_WIDTH
+    children = [
+        # The face's front lies on z = 0, where the centre and the markers sit, so a hit on the
+        # face is measured in the plane of the rings.
+        box("Face", [0, y, 0.02], [face, face, 0.04], "ring_face"),
+        box("Backing", [0, y, 0.09], [face + 0.2, face + 0.2, 0.1], "board_frame"),
+        box("LegL", [-0.8, (y - FACE_HALF_WIDTH) / 2, 0.25], [0.12, y - FACE_HALF_WIDTH + 0.3, 0.12], "wood"),
+        box("LegR", [0.8, (y - FACE_HALF_WIDTH) / 2, 0.25], [0.12, y - FACE_HALF_WIDTH + 0.3, 0.12], "wood"),
+        box("Strut", [0, y - 0.5, 0.6], [0.1, 0.1, 1.1], "wood", rotation=[-40, 0, 0]),
+        {"name": "Center", "tag": "head", "position": [0, y, 0]},
+    ]
+    for i in range(RING_COUNT):
+        # Spread round the face; only the distance to the centre matters.
+        ang = math.radians(90 - 36 * i)
+        r = (i + 1) * RING_WIDTH
+        # Markers are measured to set the ring radii: keep them exact to a hundredth of a millimetre.
+        children.append({"name": "Ring%d" % i, "position": rounded([r * math.cos(ang), y + r * math.sin(ang), 0], 5)})
+    return {"root": {
+        "name": "TargetBoard", "tag": "shooting_target",
+        "components": [{"type": "BoxCollider", "fields": {"size": [face, face, 0.1], "center": [0, y, 0.05]}}],
+        "children": children,
+    }}
+
+
+def blocker():
+    return {"root": {
+        "name": "Blocker", "tag": "blocker",
+        "components": [{"type": "BoxCollider", "fields": {"size": [3, 1.3, 0.7], "center": [0, 0.65, 0]}}],
+        "children": [
+            box("Wall", [0, 0.6, 0], [3, 1.2, 0.6], "sandbag"),
+            box("Cap", [0, 1.25, 0], [3.1, 0.1, 0.7], "concrete"),
+        ],
+    }}
+
+
+def key(t, v):
+    return {"t": t, "v": v}
+
+
+ANIMS = {
+    # HUD: the floating score pops up, holds, and is hidden by its component at the end.
+    "fired_anim_1": {"length": 1.2, "wrap": "once", "tracks": [{"path": "", "scale": [
+        key(0, [0.3, 0.3, 1]), key(0.15, [1.25, 1.25, 1]), key(0.3, [1, 1, 1]), key(1.2, [1, 1, 1])]}]},
+    "new_missed": {"length": 1.0, "wrap": "once", "tracks": [{"path": "", "scale": [
+        key(0, [1.2, 1.2, 1]), key(0.2, [0.9, 0.9, 1]), key(0.35, [1, 1, 1]), key(1.0, [1, 1, 1])]}]},
+    "bonus_pop": {"length": 1.0, "wrap": "once", "tracks": [{"path": "", "scale": [
+        key(0, [0.5, 0.5, 1]), key(0.2, [1.1, 1.1, 1]), key(0.3, [1, 1, 1]), key(1.0, [1, 1, 1])]}]},
+    "damage_pulse": {"length": 0.8, "wrap": "loop", "tracks": [{"path": "", "scale": [
+        key(0, [1, 1, 1]), key(0.4, [1.04, 1.04, 1]), key(0.8, [1, 1, 1])]}]},
+    # Rifle clips, played on the rifle object; they move its "Model" so the rifle's own sway
+    # of the rifle object stays free.
+    "Idle": {"length": 3.0, "wrap": "loop", "tracks": [{"path": "Model", "position": [
+        key(0, [0, 0, 0]), key(1.5, [0, 0.004, 0]), key(3.0, [0, 0, 0])], "rotation": [
+        key(0, [0, 0, 0]), key(1.5, [-0.4, 0.2, 0]), key(3.0, [0, 0, 0])]}]},
+    "Shoot": {"length": 0.35, "wrap": "once", "tracks": [{"path": "Model", "position": [
+        key(0, [0, 0, 0]), key(0.05, [0, 0.01, -0.07]), key(0.35, [0, 0, 0])], "rotation": [
+        key(0, [0, 0, 0]), key(0.05, [-7, 0, 0]), key(0.35, [0, 0, 0])]}]},
+    "Bolt": {"length": 0.8, "wrap": "once", "tracks": [
+        {"path": "Model", "rotation": [key(0, [0, 0, 0]), key(0.2, [0, 0, 12]), key(0.6, [0, 0, 12]), key(0.8, [0, 0, 0])]},
+        {"path": "Model/Bolt", "position": [
+            key(0, [0, 0, 0]), key(0.15, [0, 0, 0]), key(0.35, [0, 0, -0.09]), key(0.55, [0, 0, 0]), key(0.8, [0, 0, 0])],
+         "rotation": [key(0, [0, 0, 0]), key(0.15, [0, 0, 70]), key(0.55, [0, 0, 70]), key(0.7, [0, 0, 0]), key(0.8, [0, 0, 0])]}]},
+    "Reload": {"length": 1.6, "wrap": "once", "tracks": [{"path": "Model", "position": [
+        key(0, [0, 0, 0]), key(0.3, [0, -0.12, 0]), key(1.3, [0, -0.12, 0]), key(1.6, [0, 0, 0])], "rotation": [
+        key(0, [0, 0, 0]), key(0.3, [15, 0, 25]), key(1.3, [15, 0, 25]), key(1.6, [0, 0, 0])]}]},
+    # Arms: from the lowered rest pose to the eye, where the scope's mid point is dead centre.
+    "rifle_lowered": {"length": 2.0, "wrap": "loop", "tracks": [{"path": "", "position": [
+        key(0, [0.22, -0.24, 0.42]), key(1.0, [0.22, -0.236, 0.42]), key(2.0, [0.22, -0.24, 0.42])],
+        "rotation": [key(0, [0, -4, 0]), key(2.0, [0, -4, 0])]}]},
+    "rifle_raise": {"length": 0.35, "wrap": "clamp", "tracks": [{"path": "", "position": [
+        key(0, [0.22, -0.24, 0.42]), key(0.35, [0, -0.085, 0.3])], "rotation": [
+        key(0, [0, -4, 0]), key(0.35, [0, 0, 0])]}]},
+    "rifle_lower": {"length": 0.25, "wrap": "clamp", "tracks": [{"path": "", "position": [
+        key(0, [0, -0.085, 0.3]), key(0.25, [0.22, -0.24, 0.42])], "rotation": [
+        key(0, [0, 0, 0]), key(0.25, [0, -4, 0])]}]},
+    # Golden camera, relative to the bullet: rides behind it, swings round to the side, settles.
+    "cam_anim2": {"length": 2.0, "wrap": "once", "tracks": [{"path": "", "position": [
+        key(0, [0, 0.06, -0.35]), key(0.7, [0.3, 0.1, -0.1]), key(1.4, [0.15, 0.05, 0.25]), key(2.0, [0, 0.06, -0.4])],
+        "rotation": [key(0, [0, 0, 0]), key(0.7, [0, -60, 0]), key(1.4, [0, -150, 0]), key(2.0, [0, 0, 0])]}]},
+}
+
+ARMS = {
+    "parameters": {"aim": False},
+    "default_state": "idle",
+    "states": [
+        {"name": "idle", "clip": "@anim:rifle_lowered", "loop": True},
+        {"name": "gun", "clip": "@anim:rifle_raise", "loop": False},
+        {"name": "lower", "clip": "@anim:rifle_lower", "loop": False},
+    ],
+    "transitions": [
+        {"from": "idle", "to": "gun", "when": {"aim": True}},
+        {"from": "lower", "to": "gun", "when": {"aim": True}},
+        {"from": "gun", "to": "lower", "when": {"aim": False}},
+        {"from": "lower", "to": "idle", "exit_time": 1.0},
+    ],
+}
+
+
+def main():
+    for name, doc in MATERIALS.items():
+        write("materials/%s.json" % name, doc)
+    for level, row in LEVELS.items():
+        write("templates/env_level_%d.json" % level, env_template(level, row))
+    write("templates/target_board.json", target_board())
+    write("templates/blocker.json", blocker())
+    for name, doc in ANIMS.items():
+        write("anims/%s.json" % name, doc)
+    write("animators/rifle_arms.json", ARMS)
+
+
+if __name__ == "__main__":
+    main()
