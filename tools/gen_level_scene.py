@@ -321,11 +321,7 @@ def hud():
         floating("TimeAdd", "Great shot!", 200, "bonus_pop", 30, WHITE),
         floating("BulletAdd", "Bonus bullets!", 70, "bonus_pop", 30, [0.55, 0.9, 1.0, 1]),
         start_panel(),
-        obj("Tutorial", [rect((0.5, 0), (0, 150), (640, 150), pivot=(0.5, 0)), image(PANEL, raycast=True)], [
-            label("Line1", "Touch and hold to raise the scope.", (0, 40), (600, 36), 24, WHITE),
-            label("Line2", "Drag to aim, lift your finger to fire.", (0, 0), (600, 36), 24, WHITE),
-            button("Ok", "GOT IT", (0, -46), (180, 48), GREEN_BTN, [show("@/HUD/Tutorial", False)], font=24),
-        ], active=False),
+        tutorial(),
         *panels(),
     ]
     p = "@/HUD/"
@@ -384,6 +380,38 @@ def hud():
         {"type": "game_starter", "fields": starter},
         {"type": "time_controller"},
     ], children, tag="ingamegui")
+
+
+# --- Tutorial --------------------------------------------------------------------------------
+
+# The hint chain of the first shot: (panel, lines, the operation its button calls). The aim and
+# shoot steps have no button: the aim watch and the shot itself move them on.
+TUTORIAL_STEPS = [
+    ("Bullets", ["These are the bullets in your rifle.", "Every shot costs one."], "total_bullets_tut"),
+    ("Total", ["Good hits earn bonus bullets.", "They are counted here."], "time_tut"),
+    ("Time", ["The level clock: reach the score", "before it runs out."], "score_tut"),
+    ("Score", ["Your score and the score", "the level asks for."], "auto"),
+    ("Auto", ["Air strike: a guided golden shot", "at the nearest board."], "stablizer_tut"),
+    ("Stabiliser", ["Medic kit: a steady aim", "for the rest of the level."], "aim_tut"),
+    ("Aim", ["Touch and hold to raise the scope,", "then drag the crosshair onto the 5 ring."], None),
+    ("Shoot", ["Well held. Now lift your finger", "to fire."], None),
+]
+
+
+def tutorial():
+    panels = []
+    for name, lines, operation in TUTORIAL_STEPS:
+        children = [label("Line1", lines[0], (0, 40), (600, 36), 24, WHITE),
+                    label("Line2", lines[1], (0, 4), (600, 36), 24, WHITE)]
+        if operation:
+            children.append(button("Next", "NEXT", (0, -46), (180, 48), GREEN_BTN,
+                                   [call(operation, target="@/HUD/Tutorial", type_name="ingame_tutorial")], font=24))
+        panels.append(obj(name, [stretch(), image(PANEL, raycast=True)], children, active=False))
+    fields = {key: "@/HUD/Tutorial/" + name for key, (name, _, _) in
+              zip(["bullets_point", "total_bullets", "remaning_time", "score", "auto_golden_shot", "stablizer",
+                   "aim", "shoot"], TUTORIAL_STEPS)}
+    return obj("Tutorial", [rect((0.5, 0), (0, 150), (640, 150), pivot=(0.5, 0)),
+                            {"type": "ingame_tutorial", "fields": fields}], panels, active=False, tag="tut")
 
 
 # --- Player, rifle, world ---------------------------------------------------------------------
