@@ -160,7 +160,7 @@ def ingame_panel():
         ])
 
     slider = obj("ZoomSlider", [rect((0, 0.5), (24, -30), (60, 360), pivot=(0, 0.5)), image(BAR, "button", raycast=True),
-                                {"type": "Slider", "fields": {"min_value": 0, "max_value": 1, "value": 0}}], [
+                                {"type": "Slider", "fields": {"min_value": 0, "max_value": 1, "value": 0, "direction": "bottom_to_top"}}], [
         label("Plus", "+", (0, 150), (60, 50), 40, WHITE),
         label("Minus", "-", (0, -150), (60, 50), 40, WHITE),
         obj("Track", [rect((0.5, 0.5), (0, 0), (8, 230)), image(LIGHT)]),
@@ -499,6 +499,8 @@ def scene():
             {"name": "Breath", "tag": "breath_sound",
              "components": [{"type": "AudioSource", "fields": {"loop": True, "play_on_awake": False}}]},
             {"name": "StoreItems", "tag": "store_item_controller"},
+            # Touches press the HUD's buttons and drag the zoom slider.
+            {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         ],
     }
 
