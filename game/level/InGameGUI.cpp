@@ -10,10 +10,12 @@
 #include "engine/services/ad_service.h"
 #include "engine/services/platform.h"
 #include "engine/services/url_opener.h"
+#include "engine/world/scene/camera.h"
 #include "engine/world/ui/text.h"
 #include "game/audio/GameManager1.h"
 #include "game/level/level_success.h"
 #include "game/level/scene_lookup.h"
+#include "game/level/store_item_controller.h"
 #include "game/progression/progress_keys.h"
 
 namespace game {
@@ -167,6 +169,9 @@ void InGameGUI::describe(bv::Describe<InGameGUI>& d) {
     d.message("show_ads", &InGameGUI::show_ads);
     d.message("reward_video_add_coins", &InGameGUI::reward_video_add_coins);
     d.message("share_add_coins", &InGameGUI::share_add_coins);
+    d.message("refresh_values", &InGameGUI::refresh_values);
+    d.message("air_strike_pressed", &InGameGUI::air_strike_pressed);
+    d.message("medi_kit_pressed", &InGameGUI::medi_kit_pressed);
 }
 
 void InGameGUI::awake() {
@@ -572,6 +577,49 @@ void InGameGUI::show_ads() {
     if (!o) return;
     ++ads_counter;
     send_to(*o, "start_ad");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Consumables
+
+void InGameGUI::set_items_gui_values(int air_strike_value, int medic_pack_value, int shield_count_value) {
+    total_air_strikes = air_strike_value;
+    total_medic_packs = medic_pack_value;
+    total_shields = shield_count_value;
+    set_label(air_strike_count, std::to_string(air_strike_value));
+    set_label(medi_kit_count, std::to_string(medic_pack_value));
+}
+
+void InGameGUI::refresh_values() {
+    if (bv::GameObject* o = store_controller.get())
+        if (store_item_controller* items = o->get_component<store_item_controller>()) items->calculate_variable_values();
+}
+
+void InGameGUI::open_store_from_hud() {
+    set_shown(store_panel, true);
+    if (bv::GameObject* store = store_panel.get()) send_to(*store, "set_prev_panel", ingame_penel.get());
+    set_shown(ingame_penel, false);
+}
+
+void InGameGUI::air_strike_pressed() {
+    if (total_air_strikes <= 0) {
+        open_store_from_hud();
+        return;
+    }
+    if (bv::GameObject* o = store_controller.get())
+        if (store_item_controller* items = o->get_component<store_item_controller>()) items->bombard_enemies();
+    if (bv::Camera* cam = bv::main_camera(engine())) send_to(cam->game_object(), "play_request_air_strike");
+}
+
+void InGameGUI::medi_kit_pressed() {
+    if (total_medic_packs <= 0) {
+        open_store_from_hud();
+        return;
+    }
+    if (bv::GameObject* o = store_controller.get())
+        if (store_item_controller* items = o->get_component<store_item_controller>()) items->use_medic_kit();
+    // One kit a level: the button stays hidden whatever count is left.
+    set_shown(medic_btn, false);
 }
 
 }  // namespace game

@@ -83,6 +83,12 @@ class InGameGUI : public bv::Component {
     void reward_video_add_coins();
     void share_add_coins();
 
+    // Consumables: the counts come from the store_item_controller on `store_controller`.
+    void set_items_gui_values(int air_strike_value, int medic_pack_value, int shield_count_value);
+    void refresh_values();
+    void air_strike_pressed();
+    void medi_kit_pressed();
+
     bv::Ref<bv::GameObject> score_text_obj;
     bv::Ref<bv::GameObject> time_add_text_obj;
     bv::Ref<bv::GameObject> bullet_add_text_obj;
@@ -162,6 +168,8 @@ private:
     // Writes the outcome and pulls the level's end trigger (which acts once).
     void end_level(bool won);
     void show_loading(const std::string& message, const std::string& scene);
+    // The in-level store, returning to the HUD when closed.
+    void open_store_from_hud();
 };
 
 }  // namespace game

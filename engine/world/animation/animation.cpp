@@ -35,7 +35,8 @@ namespace {
 // Accumulated frame times land a hair off round values.
 constexpr float kTimeSlack = 1e-6f;
 
-std::string name_of(const Asset<AnimationClip>& a) { return a.name.empty() && a ? a->name : a.name; }
+// The clip's own name wins, so a file that names its clip is played under that name.
+std::string name_of(const Asset<AnimationClip>& a) { return a && !a->name.empty() ? a->name : a.name; }
 
 }  // namespace
 
@@ -154,6 +155,11 @@ float Animation::normalized_time(std::string_view name) const {
     const AnimationClipState* s = find(name);
     if (!s) return 0.0f;
     return static_cast<float>(s->time / s->clip->length);
+}
+
+float Animation::length(std::string_view name) const {
+    const AnimationClipState* s = find(name);
+    return s ? s->clip->length : 0.0f;
 }
 
 float Animation::weight(std::string_view name) const {

@@ -59,6 +59,8 @@ class Animation : public Component {
     // Seconds played over the clip's length: past 1 for a looping or holding clip; 1 once a
     // "once" clip has ended.
     [[nodiscard]] float normalized_time(std::string_view name) const;
+    // The clip's length in seconds at speed 1; 0 for an unknown name.
+    [[nodiscard]] float length(std::string_view name) const;
     [[nodiscard]] float weight(std::string_view name) const;
     [[nodiscard]] float speed(std::string_view name) const;
     void set_speed(std::string_view name, float speed);

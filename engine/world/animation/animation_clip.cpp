@@ -71,9 +71,15 @@ std::vector<Vec3Key> parse_keys(const Json& j, const std::string& where) {
 std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::string name) {
     const std::string where = "anim '" + name + "': ";
     if (!j.is_object()) throw ContentError(where + "expected an object, got " + json_type_name(j));
-    require_keys_of(j, {"length", "wrap", "tracks"}, where);
+    require_keys_of(j, {"name", "length", "wrap", "tracks"}, where);
     auto clip = std::make_shared<AnimationClip>();
     clip->name = std::move(name);
+    if (j.contains("name")) {
+        const Json& n = j["name"];
+        if (!n.is_string() || n.get<std::string>().empty())
+            throw ContentError(where + "name: expected a non-empty string, got " + n.dump());
+        clip->name = n.get<std::string>();
+    }
 
     if (j.contains("wrap")) {
         const Json& w = j["wrap"];

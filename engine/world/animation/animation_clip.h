@@ -48,9 +48,10 @@ public:
 [[nodiscard]] Vec3 sample_keys(const std::vector<Vec3Key>& keys, float time);
 
 // Reads a clip; throws ContentError naming the place of a bad value. The format:
-//   {"length": 1.0, "wrap": "once" | "loop" | "clamp",
+//   {"name": "door_open", "length": 1.0, "wrap": "once" | "loop" | "clamp",
 //    "tracks": [{"path": "Door/Hinge", "rotation": [{"t": 0, "v": [0, 0, 0]}, {"t": 1, "v": [0, 90, 0]}]}]}
-// "path" "" (the default) is the animated object; "length" defaults to the last key's time;
+// "name" (optional) is the clip's name as players know it, so that several files can hold takes of
+// one clip name; it defaults to the file's name. "path" "" (the default) is the animated object; "length" defaults to the last key's time;
 // "wrap" to "once". Keys are in time order; a track may have any of position, rotation, scale.
 [[nodiscard]] std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::string name);
 [[nodiscard]] std::shared_ptr<const AnimationClip> load_animation_clip(const std::filesystem::path& file,

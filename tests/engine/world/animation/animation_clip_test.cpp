@@ -40,6 +40,14 @@ TEST(AnimationClip, LocalTimeWrapsOrHolds) {
     EXPECT_DOUBLE_EQ(c.local_time(-0.5, false), 0.0);
 }
 
+TEST(AnimationClip, FileMayNameItsClip) {
+    EXPECT_EQ(parse_animation_clip(Json::parse(R"({"name": "cam_move", "length": 1})"), "cam_move_long")->name,
+              "cam_move");
+    EXPECT_EQ(parse_animation_clip(Json::parse(R"({"length": 1})"), "cam_move_long")->name, "cam_move_long");
+    for (const char* bad : {R"({"name": "", "length": 1})", R"({"name": 3, "length": 1})"})
+        EXPECT_THROW((void)parse_animation_clip(Json::parse(bad), "x"), ContentError) << bad;
+}
+
 TEST(AnimationClip, ParsesTracksForTheObjectAndItsChildren) {
     std::shared_ptr<const AnimationClip> c = parse_animation_clip(Json::parse(R"({
         "length": 2.0, "wrap": "loop",

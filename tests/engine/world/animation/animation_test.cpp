@@ -218,5 +218,14 @@ TEST_F(AnimationTest, CrossFadeWithoutFadeTimeIsAPlay) {
     EXPECT_FALSE(a.is_playing("walk"));
 }
 
+TEST_F(AnimationTest, PlaysAClipUnderItsOwnNameAndKnowsItsLength) {
+    Asset<AnimationClip> take = slide("cam_move", 2.5f, WrapMode::once, 0.0f, 1.0f);
+    take.name = "cam_move_long";  // the file it came from
+    Animation& a = make({take});
+    EXPECT_TRUE(a.play("cam_move"));
+    EXPECT_FLOAT_EQ(a.length("cam_move"), 2.5f);
+    EXPECT_FLOAT_EQ(a.length("nothing"), 0.0f);
+}
+
 }  // namespace
 }  // namespace bv

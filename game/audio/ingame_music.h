@@ -1,0 +1,21 @@
+// The level music on the object tagged "ingame_music": the steady-aim timer ducks it to 0.28 while
+// the scope is up ("decrease_vol") and brings it back to 0.6 ("increase_vol"), whatever volume it
+// was authored with. Acts on the audio source of its own object.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/describe.h"
+
+namespace game {
+
+class ingame_music : public bv::Component {
+    BV_COMPONENT(ingame_music)
+
+    static constexpr float kDuckedVolume = 0.28f;
+    static constexpr float kPlayVolume = 0.6f;
+
+    void decrease_vol();
+    void increase_vol();
+};
+
+}  // namespace game
