@@ -178,13 +178,14 @@ def ingame_panel():
 
 
 def zoom_panel():
-    return obj("ZoomPanel", [stretch()], [
+    return obj("ZoomPanel", [stretch(), {"type": "enable_time_for_shoot", "fields": {"time_bar": "@/HUD/ZoomPanel/TimeBar"}}], [
         obj("Scope", [rect((0.5, 0.5), (0, 0), (800, 800)), image(WHITE, "scope_overlay")]),
         obj("LeftBar", [rect((0, 0), (0, 0), (242, 0), pivot=(0, 0.5), anchor_max=(0, 1)), image([0, 0, 0, 1])]),
         obj("RightBar", [rect((1, 0), (0, 0), (242, 0), pivot=(1, 0.5), anchor_max=(1, 1)), image([0, 0, 0, 1])]),
         obj("TimeBarBack", [rect((0.5, 0), (0, 44), (424, 26), pivot=(0.5, 0)), image([0.1, 0.1, 0.1, 0.8], "time_bar")]),
         obj("TimeBar", [rect((0.5, 0), (0, 46), (416, 22), pivot=(0.5, 0)),
-                        image([0.25, 0.85, 0.3, 1], "time_bar", image_type="filled", fill_method="horizontal")],
+                        image([0.25, 0.85, 0.3, 1], "time_bar", image_type="filled", fill_method="horizontal"),
+                        {"type": "time_controller_for_shoot", "fields": {"loading_image": "@/HUD/ZoomPanel/TimeBar"}}],
             active=False),
     ], active=False, tag="zoom_panel")
 
@@ -357,6 +358,7 @@ def hud():
         "item_1_reward": p + "RewardPanel/Box/MedicKits",
         "item_2_reward": p + "RewardPanel/Box/AirStrikes",
         "medic_btn": p + "Ingame/MedicBtn",
+        "store_controller": "@/StoreItems",
     }
     sp = p + "StartPanel/Box/"
     starter = {
@@ -495,10 +497,12 @@ def scene():
             {"name": "Announcer", "tag": "interactive_sound",
              "components": [{"type": "AudioSource", "fields": {"play_on_awake": False}}]},
             {"name": "Music", "tag": "ingame_music",
-             "components": [{"type": "AudioSource", "fields": {"loop": True, "volume": 0.6, "play_on_awake": False}}]},
+             "components": [{"type": "AudioSource", "fields": {"loop": True, "volume": 0.6, "play_on_awake": False}},
+                            {"type": "ingame_music"}]},
             {"name": "Breath", "tag": "breath_sound",
-             "components": [{"type": "AudioSource", "fields": {"loop": True, "play_on_awake": False}}]},
-            {"name": "StoreItems", "tag": "store_item_controller"},
+             "components": [{"type": "AudioSource", "fields": {"loop": True, "play_on_awake": False}},
+                            {"type": "breath_sound"}]},
+            {"name": "StoreItems", "tag": "store_item_controller", "components": [{"type": "store_item_controller"}]},
             # Touches press the HUD's buttons and drag the zoom slider.
             {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         ],
