@@ -149,10 +149,8 @@ def ingame_panel():
     ])
 
     def item_button(name, sprite, color, y, operation, count_name, caption):
-        # The consumable operations arrive with the consumables; an untyped binding finds
-        # whichever HUD component answers them, and is skipped with a log line until then.
         return obj(name, [rect((1, 0), (-24, y), (112, 112), pivot=(1, 0)), image(color, "button", raycast=True),
-                          {"type": "Button", "fields": {"on_click": [call(operation, type_name=None)]}}], [
+                          {"type": "Button", "fields": {"on_click": [call(operation)]}}], [
             obj("Icon", [rect((0.5, 0.5), (0, 8), (70, 70)), image(WHITE, sprite)]),
             label("Caption", caption, (0, -40), (112, 24), 16, WHITE),
             obj("Badge", [rect((1, 1), (8, 8), (40, 40), pivot=(1, 1)), image(RED, "button")],
