@@ -499,7 +499,8 @@ def scene():
                             {"type": "ingame_music"}]},
             {"name": "Breath", "tag": "breath_sound",
              "components": [{"type": "AudioSource", "fields": {"loop": True, "play_on_awake": False}},
-                            {"type": "breath_sound"}]},
+                            {"type": "breath_sound", "fields": {"green_sound": "@clip:breath_calm",
+                                                                 "red_sound": "@clip:breath_heavy"}}]},
             {"name": "StoreItems", "tag": "store_item_controller", "components": [{"type": "store_item_controller"}]},
             # Touches press the HUD's buttons and drag the zoom slider.
             {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
