@@ -60,3 +60,14 @@ std::vector<std::string> TypeRegistry::names() const {
 }
 
 }  // namespace bv
+
+namespace bv {
+
+bool set_field(Component& component, std::string_view field, const Arg& value) {
+    const FieldInfo* f = component.type().fields().find(field);
+    if (!f || !f->assign) return false;
+    // Tables take the component's address as the owner, as the content loader does.
+    return f->assign(&component, value);
+}
+
+}  // namespace bv

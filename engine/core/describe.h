@@ -25,7 +25,43 @@ struct FieldInfo {
     std::string name;
     std::function<void(void* owner, const Json&, LoadContext&)> read;
     std::function<Json(const void* owner)> write;
+    // Sets the field from a message argument; false when the kinds do not match. Empty for field
+    // types no argument can carry.
+    std::function<bool(void* owner, const Arg&)> assign;
 };
+
+namespace detail {
+// Which field types a message argument can set, and how.
+template <class M>
+bool assign_from_arg(M& field, const Arg& a) {
+    if constexpr (std::is_same_v<M, int>) {
+        if (a.kind() != ArgKind::int_) return false;
+        field = a.as_int();
+    } else if constexpr (std::is_same_v<M, float>) {
+        if (a.kind() != ArgKind::float_ && a.kind() != ArgKind::int_) return false;
+        field = a.as_float();
+    } else if constexpr (std::is_same_v<M, bool>) {
+        if (a.kind() != ArgKind::bool_) return false;
+        field = a.as_bool();
+    } else if constexpr (std::is_same_v<M, std::string>) {
+        if (a.kind() != ArgKind::string) return false;
+        field = a.as_string();
+    } else if constexpr (std::is_same_v<M, Vec3>) {
+        if (a.kind() != ArgKind::vec3) return false;
+        field = a.as_vec3();
+    } else if constexpr (std::is_same_v<M, Ref<GameObject>>) {
+        if (a.kind() != ArgKind::object && !a.is_none()) return false;
+        field = Ref<GameObject>(a.is_none() ? nullptr : a.as_object());
+    } else {
+        return false;
+    }
+    return true;
+}
+template <class M>
+inline constexpr bool kArgAssignable = std::is_same_v<M, int> || std::is_same_v<M, float> ||
+                                       std::is_same_v<M, bool> || std::is_same_v<M, std::string> ||
+                                       std::is_same_v<M, Vec3> || std::is_same_v<M, Ref<GameObject>>;
+}  // namespace detail
 
 class FieldTable {
 public:
@@ -54,14 +90,17 @@ public:
 
     template <class M>
     Fields& field(std::string name, M T::*member) {
-        table_.add(FieldInfo{
-            std::move(name),
-            [member](void* owner, const Json& j, LoadContext& ctx) {
-                Codec<M>::read(j, static_cast<T*>(owner)->*member, ctx);
-            },
-            [member](const void* owner) {
-                return Codec<M>::write(static_cast<const T*>(owner)->*member);
-            }});
+        FieldInfo f{std::move(name),
+                    [member](void* owner, const Json& j, LoadContext& ctx) {
+                        Codec<M>::read(j, static_cast<T*>(owner)->*member, ctx);
+                    },
+                    [member](const void* owner) { return Codec<M>::write(static_cast<const T*>(owner)->*member); },
+                    {}};
+        if constexpr (detail::kArgAssignable<M>)
+            f.assign = [member](void* owner, const Arg& a) {
+                return detail::assign_from_arg(static_cast<T*>(owner)->*member, a);
+            };
+        table_.add(std::move(f));
         return *this;
     }
 
@@ -177,6 +216,24 @@ public:
         return *this;
     }
 
+    // An operation that takes whatever argument arrives, none included (overloaded operations:
+    // one name, several argument forms).
+    template <class R>
+    Describe& message(std::string_view name, R (T::*method)(const Arg&)) {
+        Handler h;
+        store(h, method);
+        h.thunk = [](const Handler& self, Component& c, const Arg& arg) {
+            R (T::*m)(const Arg&);
+            std::memcpy(&m, self.method, sizeof(m));
+            if constexpr (std::is_void_v<R>)
+                (static_cast<T&>(c).*m)(arg);
+            else
+                detail::finish_call(c, (static_cast<T&>(c).*m)(arg));
+        };
+        add_handler(name, h);
+        return *this;
+    }
+
     // A process-wide static of this type, registered with its program-start value.
     template <class M>
     Describe& static_field(std::string_view name, M* variable);
@@ -259,6 +316,12 @@ Describe<T>& Describe<T>::base() {
         copy.write = [write](const void* owner) {
             return write(static_cast<const B*>(static_cast<const T*>(owner)));
         };
+        if (f.assign) {
+            auto assign = f.assign;
+            copy.assign = [assign](void* owner, const Arg& a) {
+                return assign(static_cast<B*>(static_cast<T*>(owner)), a);
+            };
+        }
         this->table_.add(std::move(copy));
     }
     for (const std::string& op : b.operation_names()) {
@@ -312,6 +375,11 @@ struct Codec<S> {
     }
     static Json write(const S& v) { return struct_fields<S>().write_all(&v); }
 };
+
+// Sets a declared field of a live component by name, as code that only knows a component through
+// its table does (a copy of a template whose types belong elsewhere). False, leaving the field as
+// it was, when the type has no such field or the argument's kind does not fit it.
+bool set_field(Component& component, std::string_view field, const Arg& value);
 
 // Component types by name, for content files.
 class TypeRegistry {
