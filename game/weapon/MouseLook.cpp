@@ -14,6 +14,7 @@
 #include "game/level/array_start_pos.h"
 #include "game/progression/game_data.h"
 #include "game/progression/progress_keys.h"
+#include "game/tutorial/check_for_shoot_tut.h"
 #include "game/weapon/golden_effect_controller.h"
 
 namespace game {
@@ -270,6 +271,8 @@ void MouseLook::update() {
             send_to_tag("zoom_panel", "enable_time_bar");
             zoom = true;
             check_for_anim_com = false;
+            // The tutorial's aim watch starts looking at the crosshair from now on.
+            if (tutorial_pending()) check_for_shoot_tut::is_hitted = false;
         }
     }
 }
