@@ -176,16 +176,21 @@ def ingame_panel():
 
 
 def zoom_panel():
-    return obj("ZoomPanel", [stretch(), {"type": "enable_time_for_shoot", "fields": {"time_bar": "@/HUD/ZoomPanel/TimeBar"}}], [
-        obj("Scope", [rect((0.5, 0.5), (0, 0), (800, 800)), image(WHITE, "scope_overlay")]),
-        obj("LeftBar", [rect((0, 0), (0, 0), (242, 0), pivot=(0, 0.5), anchor_max=(0, 1)), image([0, 0, 0, 1])]),
-        obj("RightBar", [rect((1, 0), (0, 0), (242, 0), pivot=(1, 0.5), anchor_max=(1, 1)), image([0, 0, 0, 1])]),
-        obj("TimeBarBack", [rect((0.5, 0), (0, 44), (424, 26), pivot=(0.5, 0)), image([0.1, 0.1, 0.1, 0.8], "time_bar")]),
+    # Always active, so "enable_time_bar" finds it by its tag; the scope picture inside follows the
+    # rifle's zoom, and the time bar is shown and hidden by the aim timer's messages.
+    return obj("ZoomPanel", [stretch(), {"type": "enable_time_for_shoot", "fields": {"time_bar": "@/HUD/ZoomPanel/TimeBar"}},
+                             {"type": "zoom_overlay", "fields": {"overlay": "@/HUD/ZoomPanel/Scope"}}], [
+        obj("Scope", [stretch()], [
+            obj("Sight", [rect((0.5, 0.5), (0, 0), (800, 800)), image(WHITE, "scope_overlay")]),
+            obj("LeftBar", [rect((0, 0), (0, 0), (242, 0), pivot=(0, 0.5), anchor_max=(0, 1)), image([0, 0, 0, 1])]),
+            obj("RightBar", [rect((1, 0), (0, 0), (242, 0), pivot=(1, 0.5), anchor_max=(1, 1)), image([0, 0, 0, 1])]),
+            obj("TimeBarBack", [rect((0.5, 0), (0, 44), (424, 26), pivot=(0.5, 0)), image([0.1, 0.1, 0.1, 0.8], "time_bar")]),
+        ], active=False),
         obj("TimeBar", [rect((0.5, 0), (0, 46), (416, 22), pivot=(0.5, 0)),
                         image([0.25, 0.85, 0.3, 1], "time_bar", image_type="filled", fill_method="horizontal"),
                         {"type": "time_controller_for_shoot", "fields": {"loading_image": "@/HUD/ZoomPanel/TimeBar"}}],
             active=False),
-    ], active=False, tag="zoom_panel")
+    ], tag="zoom_panel")
 
 
 def floating(name, caption, y, clip, font, color):
@@ -452,7 +457,25 @@ def rifle():
         point("GoldenBulletPos", [0, 0.005, 0.86]),
         point("ShellSpawn", [0.03, 0.02, 0.0]),
     ]}
+    r = "@/Player/Rig/MainCamera/Arms/Rifle/Model/"
+    gun = {
+        "MissileOuter": r + "Muzzle",
+        "player_bullet": "@template:visible_bullet",
+        "Shell": "@template:rifle_shell",
+        "ShellSpawn": r + "ShellSpawn",
+        "bow": r + "Bolt",
+        "scope_mid_point": r + "ScopeMidPoint",
+        "golden_bullet_pos": r + "GoldenBulletPos",
+        "golden_bullet_obj": "@template:golden_bullet",
+        "NormalCamera": "@/Player/Rig/MainCamera",
+        "zoom_slider": "@/HUD/Ingame/ZoomSlider",
+        "ZoomFOVLists": [40, 30, 20],
+        "SoundGunFire": "@clip:rifle_fire",
+        "SoundBoltStart": "@clip:bolt_start",
+        "SoundBoltEnd": "@clip:bolt_end",
+    }
     return {"name": "Rifle", "tag": "gun", "layer": RIFLE_LAYER, "components": [
+        {"type": "Gun", "fields": gun},
         {"type": "Animation", "fields": {"clip": "@anim:Idle", "clips": ["@anim:Idle", "@anim:Shoot", "@anim:Bolt",
                                                                           "@anim:Reload"],
                                          "play_automatically": True}},
@@ -472,8 +495,21 @@ def player():
                                       "clear_flags": "skybox", "culling_mask": ~(1 << RIFLE_LAYER)}},
         {"type": "AudioSource", "fields": {"play_on_awake": False}},
     ], "children": [gun_camera, arms]}
-    # Where level 1 puts the rig; every level's record moves it to its own start.
-    return {"name": "Player", "tag": "Player", "position": [0, 1.5, 0], "children": [main_camera]}
+    cam = "@/Player/Rig/MainCamera"
+    look = {"touch_moving_tex": "@/HUD/Ingame/AimArea", "anim_controller": cam + "/Arms",
+            "slider_obj": "@/HUD/Ingame/ZoomSlider", "slider_tex": "@/HUD/Ingame/ZoomSlider"}
+    # Where level 1 puts the rig; every level's record moves it to its own start. The player
+    # object stays unrotated: the rig controller takes its start rotation as the rest pose.
+    return {"name": "Player", "tag": "Player", "position": [0, 1.5, 0], "components": [
+        {"type": "MouseLook", "fields": look},
+        {"type": "FPSInputController"},
+        # The weapon number indexes the list directly (weapon 1 is the second entry); until the
+        # weapons have models of their own, one rifle serves every number.
+        {"type": "GunHanddle", "fields": {"FPScamera": cam, "Guns": [cam + "/Arms/Rifle"] * 3}},
+        {"type": "FPSController", "fields": {"FPSCamera": cam, "FPSmain": "@/Player/Rig", "GunView": cam + "/GunCamera"}},
+        {"type": "CharacterMotor"},
+        {"type": "disable_cam", "fields": {"camera": cam + "/GunCamera"}},
+    ], "children": [{"name": "Rig", "children": [main_camera]}]}
 
 
 def scene():

@@ -227,7 +227,12 @@ def target_board():
         children.append({"name": "Ring%d" % i, "position": rounded([r * math.cos(ang), y + r * math.sin(ang), 0], 5)})
     return {"root": {
         "name": "TargetBoard", "tag": "shooting_target",
-        "components": [{"type": "BoxCollider", "fields": {"size": [face, face, 0.1], "center": [0, y, 0.05]}}],
+        "components": [
+            {"type": "BoxCollider", "fields": {"size": [face, face, 0.1], "center": [0, y, 0.05]}},
+            {"type": "cal_board_score", "fields": {"distance_trans": ["@/TargetBoard/Ring%d" % i for i in range(RING_COUNT)],
+                                                   "center_trans": "@/TargetBoard/Center"}},
+            {"type": "target_controller", "fields": {"center_transform": "@/TargetBoard/Center"}},
+        ],
         "children": children,
     }}
 

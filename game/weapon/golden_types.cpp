@@ -18,6 +18,7 @@
 #include "game/weapon/player_bullet_mover.h"
 #include "game/weapon/simple_bullet_remove_parent.h"
 #include "game/weapon/time_controller_for_shoot.h"
+#include "game/weapon/zoom_overlay.h"
 
 namespace game {
 
@@ -33,6 +34,7 @@ void register_golden_types(bv::TypeRegistry& registry) {
     // The steady-aim timer, the breath and the music it ducks.
     registry.add<enable_time_for_shoot>();
     registry.add<time_controller_for_shoot>();
+    registry.add<zoom_overlay>();
     registry.add<breath_sound>();
     registry.add<ingame_music>();
     // The rifle's visuals.
