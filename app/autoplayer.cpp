@@ -1,0 +1,194 @@
+#include "app/autoplayer.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/engine.h"
+#include "engine/world/scene/camera.h"
+#include "engine/world/ui/button.h"
+#include "engine/world/ui/image.h"
+#include "engine/world/ui/ui_rect.h"
+#include "game/level/GameManager.h"
+#include "game/level/InGameGUI.h"
+#include "game/progression/progress_keys.h"
+#include "game/weapon/Gun.h"
+#include "game/weapon/MouseLook.h"
+#include "game/weapon/golden_effect_controller.h"
+#include "game/weapon/guided_golden_shot.h"
+#include "game/weapon/target_controller.h"
+
+namespace game {
+namespace {
+
+constexpr int kFinger = 0;
+// A finger moves at most this far in one frame, as a quick thumb does.
+constexpr float kMaxDragPerFrame = 250.0f;
+// Aim point within this many pixels of the board centre, with nothing left to ease, is steady.
+constexpr float kSteadyPixels = 1.0f;
+constexpr int kSteadyFrames = 3;
+// Zoomed this long without a steady bullseye: take the best ring there is.
+constexpr double kPatience = 6.0;
+// Real seconds the results screen is given to tick off the goals and store the stars.
+constexpr int kResultFrames = 240;
+
+InGameGUI* hud(bv::Engine& e) {
+    bv::GameObject* o = e.find_with_tag("ingamegui");
+    return o ? o->get_component<InGameGUI>() : nullptr;
+}
+
+MouseLook* look(bv::Engine& e) {
+    bv::GameObject* o = e.find_with_tag("Player");
+    return o ? o->get_component<MouseLook>() : nullptr;
+}
+
+Gun* rifle(bv::Engine& e) {
+    bv::GameObject* o = e.find_with_tag("gun");
+    return o ? o->get_component<Gun>() : nullptr;
+}
+
+float degrees_off_axis(float pixels, float half_screen, float fov) {
+    const float t = std::tan(glm::radians(fov) * 0.5f);
+    return glm::degrees(std::atan(pixels / half_screen * t));
+}
+
+}  // namespace
+
+Autoplayer::Autoplayer(bv::Engine& engine) : engine_(engine) {}
+
+bool Autoplayer::press_start() {
+    for (bv::Button* b : engine_.find_objects_of_type<bv::Button>())
+        for (const bv::UiBinding& binding : b->on_click)
+            if (binding.operation == "start_the_game") return bv::press_button(engine_, b->game_object());
+    return false;
+}
+
+bool Autoplayer::ready_to_aim() const {
+    const InGameGUI* h = hud(engine_);
+    const MouseLook* l = look(engine_);
+    const Gun* g = rifle(engine_);
+    if (!h || !l || !g || h->Mode != 0 || h->is_game_ended) return false;
+    if (golden_effect_controller::is_golden_bullet || guided_golden_shot::is_auto_shot) return false;
+    return l->is_flag_ignore_limit && l->do_aim && l->slider_finger_id == -1 && g->Active &&
+           g->gunState == Gun::kReady && g->AmmoIn >= 1 && !engine_.find_all_with_tag("shooting_target").empty();
+}
+
+void Autoplayer::begin_aim() {
+    bv::Camera* cam = bv::main_camera(engine_);
+    const MouseLook* l = look(engine_);
+    if (!cam || !l || !l->touch_moving_tex) return;
+    const bv::Vec3 eye = cam->game_object().transform().position();
+    const bv::Vec3 forward = cam->game_object().transform().forward();
+    target_ = nullptr;
+    float best = -2.0f;
+    for (bv::GameObject* o : engine_.find_all_with_tag("shooting_target")) {
+        const target_controller* t = o->get_component<target_controller>();
+        if (!t || !t->center_transform) continue;
+        const float facing = glm::dot(forward, glm::normalize(t->center_transform->transform().position() - eye));
+        if (facing > best) best = facing, target_ = o;
+    }
+    if (!target_) return;
+    finger_ = bv::ui_screen_rect(l->touch_moving_tex->game_object()).center();
+    engine_.input().touch_down(kFinger, finger_);
+    aim_started_ = engine_.time();
+    steady_frames_ = 0;
+    phase_ = Phase::aiming;
+}
+
+void Autoplayer::steer() {
+    bv::Camera* cam = bv::main_camera(engine_);
+    MouseLook* l = look(engine_);
+    Gun* g = rifle(engine_);
+    const target_controller* t = target_ ? target_->get_component<target_controller>() : nullptr;
+    if (!cam || !l || !g || !t || !t->center_transform) return release();
+    if (g->gunState != Gun::kReady || !l->is_flag_ignore_limit) return release();  // the timer fired for us
+
+    // Where the rifle aims: its scope's mid point as the rifle camera draws it.
+    const float h = static_cast<float>(engine_.screen_height());
+    bv::Vec2 aim{static_cast<float>(engine_.screen_width()) * 0.5f, h * 0.5f};
+    if (g->cam && g->scope_mid_point)
+        aim = bv::Vec2(g->cam->world_to_screen_point(g->scope_mid_point->transform().position()));
+    const bv::Vec2 goal = bv::Vec2(cam->world_to_screen_point(t->center_transform->transform().position()));
+    const bv::Vec2 error = goal - aim;
+
+    // Turn still owed by the look's easing counts as turned already.
+    const float fov = cam->field_of_view;
+    const float want_x = degrees_off_axis(error.x, h * 0.5f, fov) - (l->rotationXtemp - l->rotationX);
+    const float want_y = degrees_off_axis(error.y, h * 0.5f, fov) - (l->rotationYtemp - l->rotationY);
+    const float per_pixel = fov / 150.0f * MouseLook::sensitivity;
+    if (per_pixel > 0.0f) {
+        bv::Vec2 drag{want_x / per_pixel, want_y / per_pixel};
+        drag = glm::clamp(drag, bv::Vec2(-kMaxDragPerFrame), bv::Vec2(kMaxDragPerFrame));
+        if (glm::length(drag) > 0.05f) {
+            finger_ += drag;
+            engine_.input().touch_move(kFinger, finger_);
+        }
+    }
+
+    const bool on_target = g->hit_game_object.get() == target_;
+    const int ring = on_target ? t->bullet_hit_at(g->hit.point.x, g->hit.point.y, g->hit.point.z) : 0;
+    const bool steady = l->zoom && glm::length(error) < kSteadyPixels &&
+                        std::abs(l->rotationXtemp - l->rotationX) < 0.02f &&
+                        std::abs(l->rotationYtemp - l->rotationY) < 0.02f;
+    steady_frames_ = steady ? steady_frames_ + 1 : 0;
+    if (steady && !told_steady_) {
+        told_steady_ = true;
+        if (on_steady_aim) on_steady_aim();
+    }
+    pending_ring_ = ring;
+    const bool patient = engine_.time() - aim_started_ < kPatience;
+    if ((steady_frames_ >= kSteadyFrames && ring >= 10) || (!patient && l->zoom && ring > 0)) release();
+}
+
+void Autoplayer::release() {
+    engine_.input().touch_up(kFinger, finger_);
+    phase_ = Phase::released;
+}
+
+void Autoplayer::before_frame() {
+    switch (phase_) {
+        case Phase::start_panel:
+            if (press_start()) {
+                start_coins_ = engine_.settings().get_int(progress::total_coins);
+                phase_ = Phase::waiting;
+            }
+            break;
+        case Phase::waiting:
+            if (ready_to_aim()) begin_aim();
+            break;
+        case Phase::aiming:
+            steer();
+            break;
+        default:
+            break;
+    }
+}
+
+void Autoplayer::after_frame() {
+    const InGameGUI* h = hud(engine_);
+    if (!h) return;
+    const bool over = h->Mode == 2 || h->is_game_ended;
+    if (phase_ == Phase::released && (over || ready_to_aim())) {
+        Shot s{++shots_, pending_ring_, h->current_score, h->total_score_req, h->bullet_remaining};
+        if (on_shot) on_shot(s);
+        phase_ = Phase::waiting;
+    }
+    if (over && phase_ != Phase::ending && phase_ != Phase::done) {
+        if (phase_ == Phase::aiming) release();
+        phase_ = Phase::ending;
+        ended_at_ = static_cast<double>(engine_.frame_count());
+    }
+    if (phase_ == Phase::ending && static_cast<double>(engine_.frame_count()) - ended_at_ >= kResultFrames) {
+        Result r;
+        const GameManager* m = h->game_object().get_component<GameManager>();
+        r.won = m ? m->is_game_status : h->game_status;
+        r.score = h->current_score;
+        r.required = h->total_score_req;
+        r.coins = engine_.settings().get_int(progress::total_coins) - start_coins_;
+        r.stars = progress::stars_of_level(engine_.settings(), GameManager::level_no);
+        r.game_time = engine_.time();
+        result_ = r;
+        phase_ = Phase::done;
+    }
+}
+
+}  // namespace game
