@@ -92,8 +92,10 @@ TEST_F(CheckCopy, EachBreakageIsReportedWithFileAndPath) {
          [](Json& j) { record_of(j)["level_elements"].push_back(1); },
          "/Env6: component array_start_pos: level_elements places 7 objects but array_enemy_pos has 6 spawn points"},
         {"missing picture", "scenes/1.json",
-         [](Json& j) { j["objects"][0]["children"][0]["children"][0]["components"][1]["fields"]["sprite"] = "nope"; },
-         "scenes/1.json: /HUD/ZoomPanel/Scope: component Image: 'sprite': no picture textures/nope.png"},
+         [](Json& j) {
+             j["objects"][0]["children"][0]["children"][0]["children"][0]["components"][1]["fields"]["sprite"] = "nope";
+         },
+         "scenes/1.json: /HUD/ZoomPanel/Scope/Sight: component Image: 'sprite': no picture textures/nope.png"},
         {"bad render settings", "scenes/1.json", [](Json& j) { j["render"]["fog_density"] = "thick"; },
          "scenes/1.json: 'render'"},
     };
