@@ -11,6 +11,8 @@
 
 #include "app/check.h"
 #include "app/harness.h"
+#include "app/play.h"
+#include "app/shot.h"
 #include "app/types.h"
 #include "engine/core/codec.h"
 #include "engine/core/log.h"
@@ -39,6 +41,25 @@ constexpr std::string_view kRunUsage =
     "  --set-string key=value   a settings key written as a string\n"
     "  --dev                development build behaviour (also sets the key dev_build = 1)\n";
 
+constexpr std::string_view kShotUsage =
+    "usage: brenvale shot --scene NAME [--out FILE.png] [--width W --height H] [--content DIR]...\n"
+    "                     [any option of run: --level N, --frames N, --input FILE, --data-dir DIR, ...]\n"
+    "\n"
+    "  Runs the scene headless exactly like run, then renders the final frame offscreen.\n"
+    "  --out FILE.png       where the picture goes (default brenvale_shot.png)\n"
+    "  --width W --height H the screen size in pixels (default 1280 x 800)\n"
+    "  --content DIR        a content folder laid over the game's (repeatable)\n";
+
+constexpr std::string_view kPlayUsage =
+    "usage: brenvale play [--scene NAME] [--level N] [--data-dir DIR] [--seed S] [--set key=value]...\n"
+    "                     [--set-string key=value]... [--dev] [--content DIR]... [--frames N] [--stats]\n"
+    "\n"
+    "  Plays in a window (F11 switches full screen). Without a display it says \"no display\" and\n"
+    "  exits with status 3.\n"
+    "  --scene NAME         the scene to start in (default the level scene \"1\")\n"
+    "  --frames N           close the window after N frames (scripted checks)\n"
+    "  --stats              print the time to the first frame, frame rate and peak memory\n";
+
 // A refused command line: the reason, and whether the usage helps.
 struct UsageError {
     std::string reason;
@@ -53,12 +74,16 @@ struct Subcommand {
 
 int run_command(Args args);
 int demo_command(Args args);
+int play_command(Args args);
+int shot_command(Args args);
 
 // Every way to start the program; `bot`, `check` and the windowed game join here.
 constexpr Subcommand kSubcommands[] = {
     {"run", "headless harness: a scene for a number of frames, with input, trace and dump", run_command},
     {"demo", "a short headless demo of the harness scene", demo_command},
     {"check", "load every scene and template of the content and check the level records", check_command},
+    {"play", "the game in a window (--level N picks the level)", play_command},
+    {"shot", "a headless run of a scene, then its final frame rendered offscreen to a PNG", shot_command},
 };
 
 void print_usage(std::FILE* out) {
@@ -183,6 +208,113 @@ int run_command(Args args) {
     }
     (void)run_harness(*options);
     return 0;
+}
+
+[[nodiscard]] int parse_size(std::string_view flag, std::string_view text) {
+    const int v = parse_number<int>(flag, text);
+    // Past this a frame no longer fits the renderbuffers contexts offer.
+    if (v < 1 || v > 8192) throw UsageError{std::string(flag) + " must be between 1 and 8192"};
+    return v;
+}
+
+int shot_command(Args args) {
+    ShotOptions shot;
+    std::vector<std::string_view> rest;
+    std::vector<std::string> roots;
+    std::optional<int> width, height;
+    std::string out;
+    ArgWalker w(args);
+    while (!w.done()) {
+        std::string_view flag = w.next();
+        if (flag == "--help" || flag == "-h") {
+            std::printf("%.*s", static_cast<int>(kShotUsage.size()), kShotUsage.data());
+            return 0;
+        }
+        if (flag == "--out") {
+            set_once(out, flag, w.value(flag));
+        } else if (flag == "--width") {
+            if (width) throw UsageError{"--width given twice"};
+            width = parse_size(flag, w.value(flag));
+        } else if (flag == "--height") {
+            if (height) throw UsageError{"--height given twice"};
+            height = parse_size(flag, w.value(flag));
+        } else if (flag == "--content") {
+            roots.emplace_back(w.value(flag));
+        } else {
+            rest.push_back(flag);
+        }
+    }
+    std::optional<HarnessOptions> run = parse_run_args(rest);
+    if (!run) {
+        std::printf("%.*s", static_cast<int>(kShotUsage.size()), kShotUsage.data());
+        return 0;
+    }
+    shot.run = std::move(*run);
+    if (width) shot.run.screen_width = *width;
+    if (height) shot.run.screen_height = *height;
+    for (const std::string& r : roots) shot.run.content_roots.emplace_back(r);
+    if (!out.empty()) shot.out_file = out;
+    try {
+        (void)run_shot(shot);
+    } catch (const ShotError& e) {
+        std::fprintf(stderr, "brenvale: cannot render: %s\n", e.what());
+        return 3;
+    }
+    std::printf("brenvale: wrote %s\n", shot.out_file.c_str());
+    return 0;
+}
+
+int play_command(Args args) {
+    PlayOptions o;
+    o.run.scene = "1";
+    std::optional<std::uint64_t> seed;
+    std::optional<std::int64_t> frames;
+    std::string scene, data_dir;
+    ArgWalker w(args);
+    while (!w.done()) {
+        std::string_view flag = w.next();
+        if (flag == "--help" || flag == "-h") {
+            std::printf("%.*s", static_cast<int>(kPlayUsage.size()), kPlayUsage.data());
+            return 0;
+        }
+        if (flag == "--scene") {
+            set_once(scene, flag, w.value(flag));
+        } else if (flag == "--level") {
+            if (o.run.level) throw UsageError{"--level given twice"};
+            o.run.level = parse_number<int>(flag, w.value(flag));
+        } else if (flag == "--seed") {
+            if (seed) throw UsageError{"--seed given twice"};
+            seed = parse_number<std::uint64_t>(flag, w.value(flag));
+        } else if (flag == "--frames") {
+            if (frames) throw UsageError{"--frames given twice"};
+            frames = parse_number<std::int64_t>(flag, w.value(flag));
+            if (*frames < 1) throw UsageError{"--frames must be at least 1"};
+        } else if (flag == "--data-dir") {
+            set_once(data_dir, flag, w.value(flag));
+        } else if (flag == "--content") {
+            o.run.content_roots.emplace_back(std::string(w.value(flag)));
+        } else if (flag == "--set" || flag == "--set-string") {
+            std::string_view text = w.value(flag);
+            try {
+                o.run.settings.push_back(parse_setting_assignment(text, flag == "--set-string"));
+            } catch (const HarnessError& e) {
+                throw UsageError{std::string(flag) + ": " + e.what()};
+            }
+        } else if (flag == "--dev") {
+            o.run.dev = true;
+        } else if (flag == "--stats") {
+            o.stats = true;
+        } else if (flag.starts_with('-')) {
+            throw UsageError{"unknown option " + std::string(flag), true};
+        } else {
+            throw UsageError{"unexpected argument \"" + std::string(flag) + "\"", true};
+        }
+    }
+    if (!scene.empty()) o.run.scene = scene;
+    if (seed) o.run.seed = *seed;
+    if (frames) o.max_frames = *frames;
+    if (!data_dir.empty()) o.run.data_dir = std::filesystem::path(data_dir);
+    return run_play(o);
 }
 
 int demo_command(Args args) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/describe.h"
 #include "engine/core/engine.h"
@@ -447,33 +448,7 @@ std::function<void(int)>& level_hook() {
     return hook;
 }
 
-HarnessResult run_harness(const HarnessOptions& options) {
-    if (options.scene.empty()) throw HarnessError("no scene given (--scene NAME)");
-    if (!(options.fps > 0.0) || !std::isfinite(options.fps)) throw HarnessError("the frame rate must be positive");
-    if (options.frames < 0) throw HarnessError("the number of frames must not be negative");
-
-    std::vector<InputAction> actions;
-    if (!options.input_file.empty()) actions = load_input_file(options.input_file);
-
-    // Opened before the run so that an unwritable path fails at once, not after a long run.
-    std::ofstream dump;
-    if (!options.dump_file.empty()) {
-        dump.open(options.dump_file, std::ios::out | std::ios::trunc);
-        if (!dump) throw HarnessError("cannot write the dump file " + options.dump_file);
-    }
-
-    EngineOptions engine_options;
-    engine_options.seed = options.seed;
-    Engine engine(engine_options);
-    if (!options.trace_file.empty()) {
-        try {
-            engine.trace().open_file(options.trace_file);
-        } catch (const std::runtime_error& e) {
-            throw HarnessError(e.what());
-        }
-    }
-    LogRoute log_route(engine);
-
+void prepare_run(Engine& engine, const HarnessOptions& options) {
     if (options.memory_settings) {
         engine.services().set<SettingsStore>(make_memory_settings());
     } else {
@@ -491,10 +466,47 @@ HarnessResult run_harness(const HarnessOptions& options) {
         set_dev_build(true);
     }
     for (const SettingOverride& s : options.settings) write_setting(engine, s);
+    for (const std::filesystem::path& root : options.content_roots) {
+        if (!std::filesystem::is_directory(root)) throw HarnessError("no content folder at " + root.string());
+        engine.services().get<Content>().add_root(root);
+    }
     if (options.level) {
         if (std::function<void(int)>& hook = level_hook()) hook(*options.level);
         else log_warning("--level given but the level hook is empty; ignored");
     }
+}
+
+HarnessResult run_harness(const HarnessOptions& options, const std::function<void(Engine&)>& after_frames) {
+    if (options.scene.empty()) throw HarnessError("no scene given (--scene NAME)");
+    if (!(options.fps > 0.0) || !std::isfinite(options.fps)) throw HarnessError("the frame rate must be positive");
+    if (options.frames < 0) throw HarnessError("the number of frames must not be negative");
+
+    std::vector<InputAction> actions;
+    if (!options.input_file.empty()) actions = load_input_file(options.input_file);
+
+    // Opened before the run so that an unwritable path fails at once, not after a long run.
+    std::ofstream dump;
+    if (!options.dump_file.empty()) {
+        dump.open(options.dump_file, std::ios::out | std::ios::trunc);
+        if (!dump) throw HarnessError("cannot write the dump file " + options.dump_file);
+    }
+
+    if (options.screen_width <= 0 || options.screen_height <= 0) throw HarnessError("the screen size must be positive");
+    EngineOptions engine_options;
+    engine_options.seed = options.seed;
+    engine_options.screen_width = options.screen_width;
+    engine_options.screen_height = options.screen_height;
+    Engine engine(engine_options);
+    if (!options.trace_file.empty()) {
+        try {
+            engine.trace().open_file(options.trace_file);
+        } catch (const std::runtime_error& e) {
+            throw HarnessError(e.what());
+        }
+    }
+    LogRoute log_route(engine);
+
+    prepare_run(engine, options);
 
     SceneManager& scenes = SceneManager::of(engine);
     // A background load must switch on the same frame every run, whatever the threads do.
@@ -515,6 +527,10 @@ HarnessResult run_harness(const HarnessOptions& options) {
         log_warning(std::to_string(actions.size() - next) +
                     " input actions are timed after the end of the run and were not applied");
     log_route.drain();
+    if (after_frames) {
+        after_frames(engine);
+        log_route.drain();
+    }
 
     if (dump.is_open()) {
         dump << dump_state(engine).dump(2) << '\n';

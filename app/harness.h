@@ -48,6 +48,11 @@ struct HarnessOptions {
     // Written in this order before the scene loads.
     std::vector<SettingOverride> settings;
     bool dev = false;
+    // The screen the cameras, the UI layout and the touches use.
+    int screen_width = 1280;
+    int screen_height = 800;
+    // Content folders laid over the game's, later ones searched first (test scenes).
+    std::vector<std::filesystem::path> content_roots;
 };
 
 // "--set" values: a number with a dot is a float, digits (with an optional leading minus) an int,
@@ -91,6 +96,11 @@ void apply_input_action(Engine& engine, const InputAction& action);
 // level number; until then the default one logs that the level was not applied.
 [[nodiscard]] std::function<void(int)>& level_hook();
 
+// What every run does before its scene loads, headless or in a window: the settings store, the
+// development flag, the --set values in order, the extra content roots, then --level.
+// Throws HarnessError when the settings store cannot be opened.
+void prepare_run(Engine& engine, const HarnessOptions& options);
+
 struct HarnessResult {
     std::int64_t frames = 0;
     double game_time = 0.0;
@@ -98,6 +108,8 @@ struct HarnessResult {
 };
 
 // Runs the whole thing. Throws HarnessError for a refused run and ContentError for bad content.
-HarnessResult run_harness(const HarnessOptions& options);
+// `after_frames` sees the world after the last frame, before the dump is written (the shot
+// command renders it there).
+HarnessResult run_harness(const HarnessOptions& options, const std::function<void(Engine&)>& after_frames = {});
 
 }  // namespace bv

@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libpugixml-dev libfribidi-dev
   libfreetype-dev libharfbuzz-dev libglm-dev libcurl4-openssl-dev
   libturbojpeg0-dev libpng-dev
+  libgl1-mesa-dri libegl1 libegl-mesa0 libgbm1
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-dejavu-core
 )

@@ -2,6 +2,7 @@
 
 #include "engine/world/animation/animator_controller.h"
 #include "engine/world/audio/audio_clip.h"
+#include "engine/world/scene/render_settings.h"
 #include "engine/world/scene/scene_assets.h"
 
 #include "engine/content/instantiate.h"
@@ -157,6 +158,8 @@ SceneDescription Content::read_scene(std::string_view name, const Progress& prog
     validate_objects(*this, scene.objects, shown, [&](float share) {
         if (progress) progress(0.15f + 0.75f * share);
     });
+    // Checked here so that a scene with a bad render block is refused before anything switches.
+    (void)scene_render_settings(*this, scene);
     return scene;
 }
 

@@ -40,7 +40,7 @@ struct SceneDescription {
     std::string name;
     std::string file;  // as shown in messages
     std::vector<ObjectDescription> objects;
-    Json render = Json::object();  // the scene's render settings, read by the renderer
+    Json render = Json::object();  // the scene's render settings, applied when it activates
 };
 
 // Reads a JSON file; a missing or malformed file is a ContentError naming `shown`.

@@ -8,6 +8,7 @@
 
 #include "engine/content/content.h"
 #include "engine/core/describe.h"
+#include "engine/world/scene/render_settings.h"
 
 namespace bv {
 namespace {
@@ -70,6 +71,24 @@ private:
     std::vector<Node>& nodes_;
     Content& content_;
     std::unordered_map<std::string, std::size_t> index_;
+};
+
+// The render block names assets (the sky material) but no objects.
+class AssetContext final : public LoadContext {
+public:
+    explicit AssetContext(Content& content) : content_(content) {}
+    GameObject* resolve_object(std::string_view reference) override {
+        throw ContentError("the render block cannot name an object (" + std::string(reference) + ")");
+    }
+    Component* resolve_component(std::string_view reference, bool (*)(const Component*), std::string_view) override {
+        throw ContentError("the render block cannot name a component (" + std::string(reference) + ")");
+    }
+    std::shared_ptr<const void> resolve_asset(std::string_view kind, std::string_view name) override {
+        return content_.load_asset(kind, name);
+    }
+
+private:
+    Content& content_;
 };
 
 void make_components(std::vector<Node>& nodes) {
@@ -169,6 +188,17 @@ void validate_objects(Content& content, std::span<const ObjectDescription> roots
     make_components(nodes);
     read_fields(nodes, content, file, progress);
     if (progress && nodes.empty()) progress(1.0f);
+}
+
+RenderSettings scene_render_settings(Content& content, const SceneDescription& scene) {
+    RenderSettings settings;
+    AssetContext ctx(content);
+    try {
+        Codec<RenderSettings>::read(scene.render, settings, ctx);
+    } catch (const std::exception& e) {
+        throw ContentError(scene.file + ": render: " + e.what());
+    }
+    return settings;
 }
 
 }  // namespace bv

@@ -15,6 +15,7 @@
 namespace bv {
 
 class Content;
+struct RenderSettings;
 
 // A copy of the template; its root takes the given world pose instead of the authored one.
 // Copies are independent: references inside a copy point into that copy.
@@ -23,6 +24,11 @@ GameObject& instantiate(Engine& engine, const Template& source, const Vec3& posi
 
 // Every root object of the scene, in file order. Does not touch what is already there.
 void instantiate_scene(Engine& engine, const SceneDescription& scene);
+
+// The scene's "render" block over the default render settings: a scene without one gets the
+// defaults, so fog or a sky never leaks from the previous scene. Throws ContentError naming the
+// file and the field.
+[[nodiscard]] RenderSettings scene_render_settings(Content& content, const SceneDescription& scene);
 
 // Reads every field of every component as instantiation would, without making objects, so a
 // description that passes instantiates without errors. Throws ContentError naming `file`, the

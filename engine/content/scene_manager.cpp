@@ -7,6 +7,7 @@
 #include "engine/content/content.h"
 #include "engine/content/instantiate.h"
 #include "engine/core/log.h"
+#include "engine/world/scene/render_settings.h"
 
 namespace bv {
 namespace {
@@ -87,6 +88,7 @@ void SceneManager::activate(const SceneDescription& scene) {
     // Named before the new objects wake, so their awake() already sees the scene they are in.
     engine_.set_scene_name(scene.name);
     render_ = scene.render;
+    bv::render_settings(engine_) = scene_render_settings(engine_.services().get<Content>(), scene);
     engine_.trace().emit("scene", {{"name", scene.name}});
     instantiate_scene(engine_, scene);
 

@@ -97,7 +97,7 @@ TEST_F(CheckCopy, EachBreakageIsReportedWithFileAndPath) {
          },
          "scenes/1.json: /HUD/ZoomPanel/Scope/Sight: component Image: 'sprite': no picture textures/nope.png"},
         {"bad render settings", "scenes/1.json", [](Json& j) { j["render"]["fog_density"] = "thick"; },
-         "scenes/1.json: 'render'"},
+         "scenes/1.json: render: field 'fog_density'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 #include "engine/content/content.h"
 #include "engine/content/content_test_types.h"
 #include "engine/core/log.h"
+#include "engine/world/scene/render_settings.h"
 
 // The fixture carries the component's name as its suite, so it sits outside namespace bv and
 // names the real manager as bv::SceneManager.
@@ -130,6 +131,7 @@ TEST_F(SceneManager, BadContentIsRefusedNamingFileObjectAndField) {
         {"bad_asset_escape", "tests/content/scenes/bad_asset_escape.json: /Radio: component Linker: field 'jingle': "
                              "bad jingle name \"../../../CMakeLists\""},
         {"bad_json", "tests/content/scenes/bad_json.json: malformed JSON: "},
+        {"bad_render", "tests/content/scenes/bad_render.json: render: field 'fog_density': expected a number"},
         {"no_such_scene", "scenes/no_such_scene.json: no such file under the content roots"},
         {"../scenes/content_other", "bad scene name \"../scenes/content_other\""},
     };
@@ -155,6 +157,20 @@ TEST_F(SceneManager, BadContentIsRefusedNamingFileObjectAndField) {
         EXPECT_EQ(traced_scenes().size(), traced);
     }
     EXPECT_EQ(jingle_calls_, 1);  // the missing tune was asked for; the escaping name never reached the loader
+}
+
+TEST_F(SceneManager, RenderBlockBecomesTheRenderSettingsAndTheNextSceneStartsFromDefaults) {
+    scenes_->load_scene_now("content_basic");
+    const bv::RenderSettings& settings = bv::render_settings(engine_);
+    EXPECT_TRUE(settings.fog);
+    EXPECT_EQ(settings.ambient_light, bv::Color(0.2f, 0.2f, 0.3f, 1.0f));
+
+    bv::render_settings(engine_).skybox.set_float("_Rotation", 45.0f);
+    scenes_->load_scene_now("content_other");
+    const bv::RenderSettings defaults;
+    EXPECT_FALSE(bv::render_settings(engine_).fog);
+    EXPECT_EQ(bv::render_settings(engine_).ambient_light, defaults.ambient_light);
+    EXPECT_EQ(bv::render_settings(engine_).skybox.get_float("_Rotation"), 0.0f);
 }
 
 TEST_F(SceneManager, SurvivorsStayAcrossLoads) {

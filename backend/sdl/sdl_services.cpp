@@ -1,0 +1,21 @@
+#include "backend/sdl/sdl_services.h"
+
+#include <SDL.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/services/url_opener.h"
+#include "engine/world/audio/openal_device.h"
+
+namespace bv {
+
+void install_sdl_services(Engine& engine) {
+    url_opener(engine).set_backend([](const std::string& url) {
+        if (SDL_OpenURL(url.c_str()) == 0) return true;
+        log_warning(std::string("the system could not open the URL: ") + SDL_GetError());
+        return false;
+    });
+    engine.services().set<AudioDevice>(open_audio_device());
+}
+
+}  // namespace bv

@@ -1,0 +1,677 @@
+#include "render/renderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "engine/world/scene/camera.h"
+#include "engine/world/scene/light.h"
+#include "engine/world/scene/mesh_renderer.h"
+#include "engine/world/scene/particle_effect.h"
+#include "engine/world/scene/render_settings.h"
+#include "engine/world/ui/button.h"
+#include "engine/world/ui/canvas.h"
+#include "engine/world/ui/image.h"
+#include "engine/world/ui/raw_image.h"
+#include "engine/world/ui/slider.h"
+#include "engine/world/ui/text.h"
+#include "engine/world/ui/ui_rect.h"
+#include "render/gl_objects.h"
+#include "render/text_layout.h"
+#include "render/ui_geometry.h"
+
+namespace bv {
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Shaders, in the GLSL both OpenGL 3.3 core and OpenGL ES 3.0 accept.
+
+constexpr const char* kMeshVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+uniform mat3 u_normal_matrix;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = u_normal_matrix * a_normal;
+    v_uv = a_uv;
+    gl_Position = u_view_proj * world;
+}
+)";
+
+constexpr const char* kMeshFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+uniform sampler2D u_texture;
+uniform vec4 u_color;
+uniform float u_lit;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_camera;
+uniform float u_fog_density;
+uniform vec3 u_fog_color;
+out vec4 o_color;
+void main() {
+    vec4 base = u_color * texture(u_texture, v_uv);
+    vec3 rgb = base.rgb;
+    if (u_lit > 0.5) {
+        vec3 n = normalize(v_normal);
+        if (!gl_FrontFacing) n = -n;
+        float diffuse = max(dot(n, -u_light_dir), 0.0);
+        rgb *= u_ambient + u_light_color * diffuse;
+    }
+    float d = u_fog_density * length(v_world - u_camera);
+    rgb = mix(u_fog_color, rgb, exp(-d * d));
+    o_color = vec4(rgb, base.a);
+}
+)";
+
+// The sky: one triangle over the viewport, coloured by the view direction. A sky texture is read
+// as a panorama (longitude across, latitude up); without one a soft gradient with a band of
+// light clouds stands in, so that turning the sky shows.
+constexpr const char* kSkyVertex = R"(
+out vec2 v_ndc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_ndc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec2 v_ndc;
+uniform mat4 u_inverse_view_proj;
+uniform vec4 u_tint;
+uniform float u_exposure;
+uniform float u_rotation;
+uniform float u_textured;
+uniform sampler2D u_texture;
+out vec4 o_color;
+const float PI = 3.14159265;
+void main() {
+    vec4 far_point = u_inverse_view_proj * vec4(v_ndc, 1.0, 1.0);
+    vec3 dir = normalize(far_point.xyz / far_point.w);
+    float r = radians(u_rotation);
+    float c = cos(r), s = sin(r);
+    dir = vec3(c * dir.x - s * dir.z, dir.y, s * dir.x + c * dir.z);
+    float longitude = atan(dir.x, dir.z);
+    vec3 rgb;
+    if (u_textured > 0.5) {
+        vec2 uv = vec2(longitude / (2.0 * PI) + 0.5, asin(clamp(dir.y, -1.0, 1.0)) / PI + 0.5);
+        rgb = texture(u_texture, uv).rgb;
+    } else {
+        vec3 horizon = vec3(0.80, 0.84, 0.88);
+        vec3 zenith = vec3(0.32, 0.50, 0.78);
+        vec3 ground = vec3(0.42, 0.40, 0.37);
+        float h = dir.y;
+        rgb = h >= 0.0 ? mix(horizon, zenith, pow(h, 0.55)) : mix(horizon, ground, pow(-h, 0.45));
+        float band = smoothstep(0.02, 0.25, h) * (1.0 - smoothstep(0.25, 0.6, h));
+        float clouds = 0.5 + 0.5 * sin(longitude * 5.0) * sin(longitude * 3.0 + 1.3);
+        rgb = mix(rgb, vec3(0.95), band * clouds * 0.35);
+    }
+    o_color = vec4(rgb * u_tint.rgb * 2.0 * u_exposure, 1.0);
+}
+)";
+
+// UI and billboards: positions through one matrix, a colour per vertex, and either a picture or
+// glyph coverage (mode 1) from the texture.
+constexpr const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in float a_mode;
+uniform mat4 u_matrix;
+out vec2 v_uv;
+out vec4 v_color;
+out float v_mode;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_mode = a_mode;
+    gl_Position = u_matrix * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kSpriteFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in float v_mode;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    vec4 t = texture(u_texture, v_uv);
+    o_color = v_mode > 0.5 ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
+}
+)";
+
+struct SpriteVertex {
+    Vec3 position;
+    Vec2 uv;
+    Color color;
+    float mode;
+};
+
+[[nodiscard]] bool contains_word(const std::string& text, std::string_view word) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    return lower.find(word) != std::string::npos;
+}
+
+[[nodiscard]] RgbaImage soft_dot(int size) {
+    RgbaImage img;
+    img.width = img.height = size;
+    img.pixels.resize(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+            const float a = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * size + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<std::uint8_t>(std::lround(a * a * 255.0f));
+        }
+    return img;
+}
+
+[[nodiscard]] RgbaImage white_pixel() {
+    RgbaImage img;
+    img.width = img.height = 1;
+    img.pixels = {255, 255, 255, 255};
+    return img;
+}
+
+// The x and y scale of a UI object relative to its root canvas, for sizing its text the way the
+// layout sizes its rectangle.
+[[nodiscard]] Vec2 ui_scale(const GameObject& object) {
+    Vec2 s{1.0f};
+    for (const GameObject* o = &object; o; o = o->parent()) {
+        if (const Canvas* c = o->get_component<Canvas>(); c && c->is_root()) break;
+        const Vec3 l = o->transform().local_scale();
+        s *= Vec2{l.x, l.y};
+    }
+    return glm::abs(s);
+}
+
+struct MeshDraw {
+    const MeshRenderer* renderer = nullptr;
+    Mat4 model{1.0f};
+    Color color{1.0f};
+    const GpuTexture* texture = nullptr;
+    float distance = 0.0f;
+    bool blended = false;
+    bool additive = false;
+    bool lit = true;
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+    RendererOptions options;
+    std::unique_ptr<ShaderProgram> mesh_program, sky_program, sprite_program;
+    std::array<std::unique_ptr<GpuMesh>, 7> meshes;
+    std::unique_ptr<GpuTexture> white, dot, glyph_atlas;
+    struct TextureEntry {
+        std::unique_ptr<GpuTexture> texture;  // null: could not be loaded, drawn white
+    };
+    std::unordered_map<std::string, const GpuTexture*> textures_by_name;
+    std::unordered_map<std::string, TextureEntry> textures_by_file;
+    std::unordered_map<std::string, std::filesystem::path> fonts;
+    TextLayout text;
+    GLuint sprite_vao = 0, sprite_vbo = 0, sky_vao = 0;
+    std::vector<SpriteVertex> batch;
+    const GpuTexture* batch_texture = nullptr;
+    FrameStats* stats = nullptr;
+
+    // Uniform locations of the mesh program.
+    GLint u_model, u_view_proj, u_normal_matrix, u_color, u_lit, u_light_dir, u_light_color, u_ambient, u_camera,
+        u_fog_density, u_fog_color, u_mesh_texture;
+    GLint u_sky_inverse, u_sky_tint, u_sky_exposure, u_sky_rotation, u_sky_textured, u_sky_texture;
+    GLint u_sprite_matrix, u_sprite_texture;
+
+    const GpuTexture* texture_file(const std::filesystem::path& file) {
+        if (file.empty()) return white.get();
+        auto [it, inserted] = textures_by_file.try_emplace(file.string());
+        if (inserted) {
+            std::string error;
+            if (std::optional<RgbaImage> img = read_png(file, &error))
+                it->second.texture = std::make_unique<GpuTexture>(*img, true);
+            else
+                log_warning("renderer: " + error + "; drawn without its picture");
+        }
+        return it->second.texture ? it->second.texture.get() : white.get();
+    }
+
+    // Textures are cached per file, so two names (or a sprite and a raw image) share one upload.
+    const GpuTexture* texture_named(const std::string& name) {
+        if (name.empty()) return white.get();
+        auto [it, inserted] = textures_by_name.try_emplace(name, nullptr);
+        if (inserted) {
+            std::filesystem::path file = options.find_texture ? options.find_texture(name) : std::filesystem::path{};
+            if (file.empty()) log_warning("renderer: no picture for the texture \"" + name + "\"; drawn plain");
+            else it->second = texture_file(file);
+        }
+        return it->second ? it->second : white.get();
+    }
+
+    const std::filesystem::path& font_file(const std::string& name) {
+        auto [it, inserted] = fonts.try_emplace(name);
+        if (inserted && !name.empty() && options.find_font) it->second = options.find_font(name);
+        return it->second;
+    }
+
+    // ---- sprites (UI and billboards)
+
+    void flush() {
+        if (batch.empty()) return;
+        glBindVertexArray(sprite_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(SpriteVertex)), batch.data(),
+                     GL_STREAM_DRAW);
+        (batch_texture ? batch_texture : white.get())->bind(0);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
+        ++stats->draw_calls;
+        batch.clear();
+    }
+
+    void use_texture(const GpuTexture* t) {
+        if (t != batch_texture) {
+            flush();
+            batch_texture = t;
+        }
+    }
+
+    void add_ui(const std::vector<UiVertex>& vertices, const GpuTexture* t) {
+        if (vertices.empty()) return;
+        use_texture(t);
+        for (const UiVertex& v : vertices) batch.push_back({Vec3{v.position, 0.0f}, v.uv, v.color, v.mode});
+        stats->ui_quads += static_cast<int>(vertices.size() / 6);
+    }
+};
+
+Renderer::Renderer(Engine& engine, RendererOptions options) : engine_(engine), impl_(std::make_unique<Impl>()) {
+    Impl& r = *impl_;
+    r.options = std::move(options);
+    r.mesh_program = std::make_unique<ShaderProgram>("mesh", kMeshVertex, kMeshFragment);
+    r.sky_program = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment);
+    r.sprite_program = std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment);
+    const ShaderProgram& m = *r.mesh_program;
+    r.u_model = m.uniform("u_model");
+    r.u_view_proj = m.uniform("u_view_proj");
+    r.u_normal_matrix = m.uniform("u_normal_matrix");
+    r.u_color = m.uniform("u_color");
+    r.u_lit = m.uniform("u_lit");
+    r.u_light_dir = m.uniform("u_light_dir");
+    r.u_light_color = m.uniform("u_light_color");
+    r.u_ambient = m.uniform("u_ambient");
+    r.u_camera = m.uniform("u_camera");
+    r.u_fog_density = m.uniform("u_fog_density");
+    r.u_fog_color = m.uniform("u_fog_color");
+    r.u_mesh_texture = m.uniform("u_texture");
+    const ShaderProgram& s = *r.sky_program;
+    r.u_sky_inverse = s.uniform("u_inverse_view_proj");
+    r.u_sky_tint = s.uniform("u_tint");
+    r.u_sky_exposure = s.uniform("u_exposure");
+    r.u_sky_rotation = s.uniform("u_rotation");
+    r.u_sky_textured = s.uniform("u_textured");
+    r.u_sky_texture = s.uniform("u_texture");
+    r.u_sprite_matrix = r.sprite_program->uniform("u_matrix");
+    r.u_sprite_texture = r.sprite_program->uniform("u_texture");
+
+    for (int i = 0; i < 7; ++i)
+        r.meshes[static_cast<std::size_t>(i)] = std::make_unique<GpuMesh>(build_mesh(static_cast<MeshShape>(i)));
+    r.white = std::make_unique<GpuTexture>(white_pixel(), false);
+    r.dot = std::make_unique<GpuTexture>(soft_dot(64), false);
+    r.glyph_atlas = std::make_unique<GpuTexture>(r.text.atlas_size(), r.text.atlas_size(), r.text.atlas().data());
+
+    glGenVertexArrays(1, &r.sprite_vao);
+    glGenBuffers(1, &r.sprite_vbo);
+    glBindVertexArray(r.sprite_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.sprite_vbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex),
+                          reinterpret_cast<const void*>(offsetof(SpriteVertex, mode)));
+    // A core context draws nothing without a vertex array bound, even with no attributes.
+    glGenVertexArrays(1, &r.sky_vao);
+    glBindVertexArray(0);
+}
+
+Renderer::~Renderer() {
+    detach();
+    glDeleteVertexArrays(1, &impl_->sprite_vao);
+    glDeleteVertexArrays(1, &impl_->sky_vao);
+    glDeleteBuffers(1, &impl_->sprite_vbo);
+}
+
+void Renderer::attach() {
+    if (attached_) return;
+    engine_.add_system(this);
+    attached_ = true;
+}
+
+void Renderer::detach() {
+    if (!attached_) return;
+    engine_.remove_system(this);
+    attached_ = false;
+}
+
+std::string Renderer::gl_renderer_name() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return std::string(name ? name : "?") + ", " + (version ? version : "?");
+}
+
+RgbaImage Renderer::capture() const { return read_framebuffer(engine_.screen_width(), engine_.screen_height()); }
+
+void Renderer::draw_frame() {
+    Impl& r = *impl_;
+    stats_ = FrameStats{};
+    r.stats = &stats_;
+    const int width = engine_.screen_width();
+    const int height = engine_.screen_height();
+    if (width <= 0 || height <= 0) return;
+
+    // One pass over the world gathers what every camera and the UI need.
+    std::vector<Camera*> cameras;
+    std::vector<const MeshRenderer*> renderers;
+    std::vector<const ParticleEffect*> particles;
+    std::vector<Canvas*> canvases;
+    const Light* light = nullptr;
+    for (const auto& object : engine_.objects()) {
+        if (!object->active_in_hierarchy() || object->destroy_requested()) continue;
+        for (const auto& c : object->components()) {
+            if (!c->enabled()) continue;
+            Component* comp = c.get();
+            if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) renderers.push_back(mr);
+            else if (auto* cam = dynamic_cast<Camera*>(comp)) cameras.push_back(cam);
+            else if (auto* pe = dynamic_cast<ParticleEffect*>(comp)) { if (pe->is_playing()) particles.push_back(pe); }
+            else if (auto* cv = dynamic_cast<Canvas*>(comp)) { if (cv->is_root()) canvases.push_back(cv); }
+            else if (auto* l = dynamic_cast<Light*>(comp)) { if (!light) light = l; }
+        }
+    }
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const RenderSettings& settings = render_settings(engine_);
+    const Vec3 light_dir = light ? light->direction() : Vec3{0.0f, -1.0f, 0.0f};
+    const Vec3 light_color = light ? Vec3(light->color) * light->intensity : Vec3{0.0f};
+    const float fog_density = settings.fog ? std::max(0.0f, settings.fog_density) : 0.0f;
+
+    for (Camera* cam : cameras) {
+        const ScreenRect px = cam->pixel_rect();
+        const int x0 = static_cast<int>(std::lround(px.x)), y0 = static_cast<int>(std::lround(px.y));
+        const int x1 = static_cast<int>(std::lround(px.x + px.width)), y1 = static_cast<int>(std::lround(px.y + px.height));
+        if (x1 - x0 < 1 || y1 - y0 < 1) continue;
+        ++stats_.cameras;
+        glViewport(x0, y0, x1 - x0, y1 - y0);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
+        glEnable(GL_SCISSOR_TEST);
+        glDepthMask(GL_TRUE);
+        switch (cam->clear_flags) {
+            case CameraClear::skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClear::solid_color:
+                glClearColor(cam->background_color.r, cam->background_color.g, cam->background_color.b, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                break;
+            case CameraClear::depth_only: glClear(GL_DEPTH_BUFFER_BIT); break;
+            case CameraClear::nothing: break;
+        }
+
+        const Vec3 eye = cam->transform().position();
+        const Quat rot = glm::normalize(cam->transform().rotation());
+        const Mat4 view_rot = glm::mat4_cast(glm::conjugate(rot));
+        const Mat4 view = view_rot * glm::translate(Mat4(1.0f), -eye);
+        const float near_clip = std::max(cam->near_clip, 0.001f);
+        const float far_clip = std::max(cam->far_clip, near_clip * 1.01f);
+        const float fov = std::clamp(cam->field_of_view, 0.01f, 179.0f) * kDeg2Rad;
+        const Mat4 proj = glm::perspectiveLH_NO(fov, cam->aspect(), near_clip, far_clip);
+        const Mat4 view_proj = proj * view;
+
+        if (cam->clear_flags == CameraClear::skybox) {
+            const Material& sky = settings.skybox;
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            r.sky_program->use();
+            const Mat4 inverse = glm::inverse(proj * view_rot);
+            glUniformMatrix4fv(r.u_sky_inverse, 1, GL_FALSE, glm::value_ptr(inverse));
+            const Color tint = sky.color("_Tint", Color{0.5f, 0.5f, 0.5f, 0.5f}) * sky.main_color;
+            glUniform4fv(r.u_sky_tint, 1, glm::value_ptr(tint));
+            glUniform1f(r.u_sky_exposure, sky.get_float("_Exposure", 1.0f));
+            glUniform1f(r.u_sky_rotation, sky.get_float("_Rotation", 0.0f));
+            const GpuTexture* t = sky.main_texture.empty() ? r.white.get() : r.texture_named(sky.main_texture);
+            glUniform1f(r.u_sky_textured, t != r.white.get() ? 1.0f : 0.0f);
+            glUniform1i(r.u_sky_texture, 0);
+            t->bind(0);
+            glBindVertexArray(r.sky_vao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.draw_calls;
+        }
+
+        // Meshes: opaque first, then blended ones far to near.
+        std::vector<MeshDraw> draws;
+        draws.reserve(renderers.size());
+        for (const MeshRenderer* mr : renderers) {
+            if (!cam->renders_layer(mr->game_object().layer())) continue;
+            const Material& shared = mr->shared_material();
+            MeshDraw d;
+            d.renderer = mr;
+            d.model = mr->transform().local_to_world();
+            d.color = mr->color();
+            const bool tinted = mr->overrides.colors.contains(MeshRenderer::kTintColor) ||
+                                shared.has_color(MeshRenderer::kTintColor);
+            if (tinted) d.color *= mr->material_color(MeshRenderer::kTintColor);
+            d.additive = contains_word(shared.shader, "additive");
+            d.lit = !d.additive && !contains_word(shared.shader, "unlit") && !contains_word(shared.shader, "particle");
+            d.texture = r.texture_named(mr->texture());
+            d.blended = tinted || d.additive || d.color.a < 0.999f || d.texture->has_alpha();
+            if (d.blended) d.distance = glm::length(Vec3(d.model[3]) - eye);
+            draws.push_back(d);
+        }
+        std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+            if (a.blended != b.blended) return !a.blended;
+            return a.blended && a.distance > b.distance;
+        });
+
+        r.mesh_program->use();
+        glUniformMatrix4fv(r.u_view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+        glUniform3fv(r.u_light_dir, 1, glm::value_ptr(light_dir));
+        glUniform3fv(r.u_light_color, 1, glm::value_ptr(light_color));
+        glUniform3fv(r.u_ambient, 1, glm::value_ptr(Vec3(settings.ambient_light)));
+        glUniform3fv(r.u_camera, 1, glm::value_ptr(eye));
+        glUniform1f(r.u_fog_density, fog_density);
+        glUniform1i(r.u_mesh_texture, 0);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        for (const MeshDraw& d : draws) {
+            const MeshRenderer& mr = *d.renderer;
+            const bool lit = d.lit;
+            const Color color = d.color;
+            if (d.blended) {
+                glEnable(GL_BLEND);
+                if (d.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+            } else {
+                glDisable(GL_BLEND);
+                glDepthMask(GL_TRUE);
+            }
+            const GpuMesh& mesh = *r.meshes[static_cast<std::size_t>(mr.mesh)];
+            // A mirrored transform turns the winding inside out.
+            const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
+            // Left-handed world, OpenGL's right-handed window: outward triangles come out clockwise.
+            // Set for flat shapes too, whose lighting turns the normal towards the viewer.
+            glFrontFace(mirrored ? GL_CCW : GL_CW);
+            if (mesh.double_sided()) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+            }
+            const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+            glUniformMatrix4fv(r.u_model, 1, GL_FALSE, glm::value_ptr(d.model));
+            glUniformMatrix3fv(r.u_normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+            glUniform4fv(r.u_color, 1, glm::value_ptr(color));
+            glUniform1f(r.u_lit, lit ? 1.0f : 0.0f);
+            const Vec3 fog_color = d.additive ? Vec3{0.0f} : Vec3(settings.fog_color);
+            glUniform3fv(r.u_fog_color, 1, glm::value_ptr(fog_color));
+            d.texture->bind(0);
+            mesh.draw();
+            ++stats_.meshes;
+            ++stats_.draw_calls;
+        }
+        glFrontFace(GL_CCW);
+
+        // Particle effects: a burst of soft billboards facing the camera, fading over their time.
+        if (!particles.empty()) {
+            r.sprite_program->use();
+            glUniformMatrix4fv(r.u_sprite_matrix, 1, GL_FALSE, glm::value_ptr(view_proj));
+            glUniform1i(r.u_sprite_texture, 0);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
+            const Vec3 right = rot * kRight;
+            const Vec3 up = rot * kUp;
+            r.batch_texture = nullptr;
+            for (const ParticleEffect* pe : particles) {
+                if (!cam->renders_layer(pe->game_object().layer())) continue;
+                const float life = pe->duration > 0.0f ? clamp01(pe->elapsed() / pe->duration) : 0.0f;
+                const float spread = pe->size * (0.15f + 0.6f * (pe->duration > 0.0f ? life : 0.5f));
+                Color color = pe->color;
+                color.a *= 1.0f - life;
+                if (color.a <= 0.0f) continue;
+                r.use_texture(pe->texture.empty() ? r.dot.get() : r.texture_named(pe->texture));
+                static constexpr std::array<Vec2, 5> kOffsets{Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.3f}, Vec2{-0.8f, 0.6f},
+                                                              Vec2{0.4f, -0.9f}, Vec2{-0.5f, -0.5f}};
+                const Vec3 centre = pe->transform().position();
+                for (std::size_t i = 0; i < kOffsets.size(); ++i) {
+                    const float half = 0.5f * pe->size * (i == 0 ? 1.0f : 0.55f);
+                    const Vec3 c = centre + (right * kOffsets[i].x + up * kOffsets[i].y) * spread;
+                    const Vec3 a = c - right * half - up * half, b = c + right * half - up * half,
+                               cc = c + right * half + up * half, e = c - right * half + up * half;
+                    for (auto [p, uv] : {std::pair{a, Vec2{0, 0}}, {b, Vec2{1, 0}}, {cc, Vec2{1, 1}}, {a, Vec2{0, 0}},
+                                         {cc, Vec2{1, 1}}, {e, Vec2{0, 1}}})
+                        r.batch.push_back({p, uv, color, 0.0f});
+                }
+                ++stats_.particles;
+            }
+            r.flush();
+        }
+    }
+
+    // The UI, over every camera.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (!canvases.empty()) {
+        r.sprite_program->use();
+        const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+        glUniformMatrix4fv(r.u_sprite_matrix, 1, GL_FALSE, glm::value_ptr(ortho));
+        glUniform1i(r.u_sprite_texture, 0);
+        r.batch_texture = nullptr;
+        std::vector<UiVertex> vertices;
+
+        // Children draw over their parents, later siblings over earlier ones.
+        std::function<void(const GameObject&)> draw_object = [&](const GameObject& o) {
+            if (!o.active_in_hierarchy() || o.destroy_requested()) return;
+            if (const Canvas* c = o.get_component<Canvas>(); c && !c->enabled()) return;
+            const ScreenRect rect = ui_screen_rect(o);
+            // A button that cannot be pressed shows it, as its pictures dim.
+            Color dim{1.0f};
+            if (const Button* b = o.get_component<Button>(); b && b->enabled() && !b->interactable)
+                dim = Color{0.78f, 0.78f, 0.78f, 0.5f};
+            for (const auto& comp : o.components()) {
+                if (!comp->enabled()) continue;
+                if (const auto* img = dynamic_cast<const Image*>(comp.get())) {
+                    vertices.clear();
+                    append_image(vertices, rect, Vec4{0, 0, 1, 1}, img->color * dim, img->image_type, img->fill_method,
+                                 img->fill_amount);
+                    r.add_ui(vertices, img->sprite.empty() ? r.white.get() : r.texture_named(img->sprite));
+                } else if (const auto* raw = dynamic_cast<const RawImage*>(comp.get())) {
+                    vertices.clear();
+                    append_rect(vertices, rect, raw->uv_rect, raw->color * dim);
+                    const GpuTexture* t = raw->texture ? r.texture_file(raw->texture->file) : r.white.get();
+                    r.add_ui(vertices, t);
+                } else if (const auto* text = dynamic_cast<const Text*>(comp.get())) {
+                    if (text->text.empty()) continue;
+                    const Vec2 s = ui_scale(o);
+                    const int px = static_cast<int>(std::lround(static_cast<float>(text->font_size) * s.y));
+                    std::vector<GlyphQuad> quads = r.text.layout(text->text, r.font_file(text->font), px, rect,
+                                                                 text->alignment);
+                    if (r.text.take_atlas_changed()) {
+                        // Quads already batched with the atlas go out before it changes.
+                        if (r.batch_texture == r.glyph_atlas.get()) r.flush();
+                        r.glyph_atlas->update_coverage(r.text.atlas().data());
+                    }
+                    vertices.clear();
+                    for (const GlyphQuad& q : quads) append_rect(vertices, q.rect, q.uv, text->color * dim, 1.0f);
+                    r.add_ui(vertices, r.glyph_atlas.get());
+                    ++stats_.texts;
+                }
+            }
+            if (const Slider* slider = o.get_component<Slider>(); slider && slider->enabled() &&
+                                                                    !o.get_component_in_children<Graphic>()) {
+                // A slider without pictures of its own: a track, its filled part and a handle.
+                vertices.clear();
+                const float t = slider->normalized_value();
+                ScreenRect track{rect.x, rect.y + rect.height * 0.35f, rect.width, rect.height * 0.3f};
+                append_rect(vertices, track, Vec4{0, 0, 1, 1}, Color{0.25f, 0.25f, 0.25f, 0.9f} * dim);
+                ScreenRect fill = track;
+                fill.width *= t;
+                append_rect(vertices, fill, Vec4{0, 0, 1, 1}, Color{0.85f, 0.65f, 0.15f, 1.0f} * dim);
+                const float side = rect.height;
+                append_rect(vertices, ScreenRect{rect.x + t * rect.width - 0.5f * side, rect.y, side, side},
+                            Vec4{0, 0, 1, 1}, Color{0.95f, 0.95f, 0.95f, 1.0f} * dim);
+                r.add_ui(vertices, r.white.get());
+            }
+            for (const GameObject* child : o.children()) draw_object(*child);
+        };
+        for (const Canvas* c : canvases) draw_object(c->game_object());
+        r.flush();
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+}  // namespace bv

@@ -1,0 +1,288 @@
+#include "render/text_layout.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "engine/core/log.h"
+
+namespace bv {
+namespace {
+
+struct Face {
+    FT_Face ft = nullptr;
+    hb_font_t* hb = nullptr;
+    int pixel_size = 0;
+};
+
+struct PlacedGlyph {
+    std::uint32_t index;
+    float x;  // pen position from the line's start
+};
+
+struct Line {
+    std::vector<PlacedGlyph> glyphs;
+    float width = 0.0f;
+};
+
+struct Shaped {
+    int face = -1;
+    std::vector<Line> lines;
+    float ascender = 0.0f;
+    float line_height = 0.0f;
+    float descender = 0.0f;  // below the baseline, positive
+};
+
+struct AtlasGlyph {
+    int x = 0, y = 0, w = 0, h = 0;
+    int left = 0, top = 0;
+};
+
+// Shaped text is kept for this many distinct strings before the cache starts over.
+constexpr std::size_t kMaxShaped = 2048;
+
+}  // namespace
+
+struct TextLayout::Impl {
+    FT_Library library = nullptr;
+    std::vector<Face> faces;
+    std::map<std::string, int> face_by_path;  // -1: could not be opened
+    std::unordered_map<std::string, Shaped> shaped;
+    std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
+    int shelf_x = 1, shelf_y = 1, shelf_h = 0;
+
+    ~Impl() {
+        for (Face& f : faces) {
+            hb_font_destroy(f.hb);
+            FT_Done_Face(f.ft);
+        }
+        if (library) FT_Done_FreeType(library);
+    }
+
+    int open_face(const std::filesystem::path& path) {
+        std::string key = path.string();
+        if (auto it = face_by_path.find(key); it != face_by_path.end()) return it->second;
+        int id = -1;
+        FT_Face ft = nullptr;
+        if (library && FT_New_Face(library, key.c_str(), 0, &ft) == 0) {
+            id = static_cast<int>(faces.size());
+            faces.push_back(Face{ft, hb_ft_font_create_referenced(ft), 0});
+        } else {
+            log_warning("text: cannot open the font " + key);
+        }
+        face_by_path.emplace(key, id);
+        return id;
+    }
+
+    void set_size(Face& f, int px) {
+        if (f.pixel_size == px) return;
+        FT_Set_Pixel_Sizes(f.ft, 0, static_cast<FT_UInt>(px));
+        hb_ft_font_changed(f.hb);
+        f.pixel_size = px;
+    }
+
+    // Glyphs of one word with their advances, in 1/64 pixels.
+    void shape_word(Face& f, const char* text, int length, std::vector<PlacedGlyph>& out, float& pen) {
+        hb_buffer_t* buf = hb_buffer_create();
+        hb_buffer_add_utf8(buf, text, length, 0, length);
+        hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
+        hb_buffer_set_script(buf, HB_SCRIPT_COMMON);
+        hb_buffer_set_language(buf, hb_language_get_default());
+        hb_shape(f.hb, buf, nullptr, 0);
+        unsigned int n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+        for (unsigned int i = 0; i < n; ++i) {
+            out.push_back({info[i].codepoint, pen + static_cast<float>(pos[i].x_offset) / 64.0f});
+            pen += static_cast<float>(pos[i].x_advance) / 64.0f;
+        }
+        hb_buffer_destroy(buf);
+    }
+
+    [[nodiscard]] float word_width(Face& f, const std::string& word) {
+        std::vector<PlacedGlyph> scratch;
+        float pen = 0.0f;
+        shape_word(f, word.data(), static_cast<int>(word.size()), scratch, pen);
+        return pen;
+    }
+
+    Shaped shape(int face_id, const std::string& text, int px, float width) {
+        Shaped s;
+        s.face = face_id;
+        Face& f = faces[static_cast<std::size_t>(face_id)];
+        set_size(f, px);
+        const FT_Size_Metrics& m = f.ft->size->metrics;
+        s.ascender = static_cast<float>(m.ascender) / 64.0f;
+        s.descender = -static_cast<float>(m.descender) / 64.0f;
+        s.line_height = static_cast<float>(m.height) / 64.0f;
+        const float space = word_width(f, " ");
+
+        std::size_t start = 0;
+        while (start <= text.size()) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos) end = text.size();
+            std::string paragraph = text.substr(start, end - start);
+            if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+            Line line;
+            float pen = 0.0f;
+            std::size_t w = 0;
+            bool first = true;
+            while (w <= paragraph.size()) {
+                std::size_t we = paragraph.find(' ', w);
+                if (we == std::string::npos) we = paragraph.size();
+                std::vector<PlacedGlyph> glyphs;
+                float word_pen = 0.0f;
+                if (we > w) shape_word(f, paragraph.data() + w, static_cast<int>(we - w), glyphs, word_pen);
+                const float start_x = first ? 0.0f : pen + space;
+                // Wraps before a word that would cross the right edge, unless it is the line's first.
+                if (!first && width > 0.0f && start_x + word_pen > width + 0.5f) {
+                    s.lines.push_back(std::move(line));
+                    line = Line{};
+                    pen = 0.0f;
+                    first = true;
+                }
+                const float x0 = first ? 0.0f : pen + space;
+                for (PlacedGlyph g : glyphs) line.glyphs.push_back({g.index, x0 + g.x});
+                pen = x0 + word_pen;
+                line.width = pen;
+                first = false;
+                w = we + 1;
+            }
+            s.lines.push_back(std::move(line));
+            start = end + 1;
+        }
+        return s;
+    }
+
+    // The glyph's place in the atlas, rasterising it first; nullptr when it has no pixels or
+    // the atlas is full (the atlas then starts over on the next frame's texts).
+    const AtlasGlyph* glyph(TextLayout& owner, int face_id, int px, std::uint32_t index, bool& reset) {
+        const std::uint64_t key = (static_cast<std::uint64_t>(face_id) << 48) |
+                                  (static_cast<std::uint64_t>(px & 0xFFFF) << 32) | index;
+        if (auto it = glyphs.find(key); it != glyphs.end()) return it->second.w > 0 ? &it->second : nullptr;
+        Face& f = faces[static_cast<std::size_t>(face_id)];
+        set_size(f, px);
+        AtlasGlyph g;
+        if (FT_Load_Glyph(f.ft, index, FT_LOAD_RENDER) == 0) {
+            const FT_Bitmap& bm = f.ft->glyph->bitmap;
+            g.w = static_cast<int>(bm.width);
+            g.h = static_cast<int>(bm.rows);
+            g.left = f.ft->glyph->bitmap_left;
+            g.top = f.ft->glyph->bitmap_top;
+            const int size = owner.atlas_size_;
+            if (g.w > 0 && g.h > 0) {
+                if (g.w + 2 > size || g.h + 2 > size) {
+                    g.w = 0;  // larger than the whole atlas: not drawn
+                } else {
+                    if (shelf_x + g.w + 1 > size) {
+                        shelf_x = 1;
+                        shelf_y += shelf_h + 1;
+                        shelf_h = 0;
+                    }
+                    if (shelf_y + g.h + 1 > size) {
+                        reset = true;
+                        return nullptr;
+                    }
+                    g.x = shelf_x;
+                    g.y = shelf_y;
+                    for (int r = 0; r < g.h; ++r)
+                        std::memcpy(&owner.atlas_[static_cast<std::size_t>(g.y + r) * size + g.x],
+                                    bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch, static_cast<std::size_t>(g.w));
+                    shelf_x += g.w + 1;
+                    shelf_h = std::max(shelf_h, g.h);
+                    owner.atlas_changed_ = true;
+                }
+            }
+        }
+        auto [it, inserted] = glyphs.emplace(key, g);
+        return it->second.w > 0 ? &it->second : nullptr;
+    }
+
+    void reset_atlas(TextLayout& owner) {
+        glyphs.clear();
+        std::fill(owner.atlas_.begin(), owner.atlas_.end(), std::uint8_t{0});
+        shelf_x = shelf_y = 1;
+        shelf_h = 0;
+        owner.atlas_changed_ = true;
+    }
+};
+
+TextLayout::TextLayout(int atlas_size)
+    : impl_(std::make_unique<Impl>()),
+      atlas_size_(atlas_size),
+      atlas_(static_cast<std::size_t>(atlas_size) * atlas_size, 0) {
+    if (FT_Init_FreeType(&impl_->library) != 0) {
+        impl_->library = nullptr;
+        log_error("text: FreeType cannot start; texts are not drawn");
+    }
+}
+
+TextLayout::~TextLayout() = default;
+
+bool TextLayout::take_atlas_changed() {
+    const bool changed = atlas_changed_;
+    atlas_changed_ = false;
+    return changed;
+}
+
+std::vector<GlyphQuad> TextLayout::layout(const std::string& text, const std::filesystem::path& font, int pixel_size,
+                                          const ScreenRect& rect, TextAlignment alignment) {
+    std::vector<GlyphQuad> quads;
+    if (text.empty() || pixel_size <= 0) return quads;
+    // Sizes beyond this only fill the atlas with one glyph.
+    const int px = std::min(pixel_size, 512);
+    int face = font.empty() ? -1 : impl_->open_face(font);
+    if (face < 0) face = impl_->open_face(kDefaultFont);
+    if (face < 0) return quads;
+
+    const int width_key = static_cast<int>(std::floor(rect.width));
+    std::string key = std::to_string(face) + ':' + std::to_string(px) + ':' + std::to_string(width_key) + ':' + text;
+    auto it = impl_->shaped.find(key);
+    if (it == impl_->shaped.end()) {
+        if (impl_->shaped.size() >= kMaxShaped) impl_->shaped.clear();
+        it = impl_->shaped.emplace(std::move(key), impl_->shape(face, text, px, static_cast<float>(width_key))).first;
+    }
+    const Shaped& s = it->second;
+
+    const auto a = static_cast<int>(alignment);
+    const int column = a % 3;  // left, centre, right
+    const int row = a / 3;     // upper, middle, lower
+    const float block = s.line_height * static_cast<float>(s.lines.size() - 1) + s.ascender + s.descender;
+    float top = rect.y + rect.height;  // screen y grows upwards
+    if (row == 1) top = rect.y + 0.5f * (rect.height + block);
+    if (row == 2) top = rect.y + block;
+    float baseline = std::round(top - s.ascender);
+
+    bool reset = false;
+    const float inv = 1.0f / static_cast<float>(atlas_size_);
+    for (const Line& line : s.lines) {
+        float x0 = rect.x;
+        if (column == 1) x0 = rect.x + 0.5f * (rect.width - line.width);
+        if (column == 2) x0 = rect.x + rect.width - line.width;
+        x0 = std::round(x0);
+        for (const PlacedGlyph& g : line.glyphs) {
+            const AtlasGlyph* ag = impl_->glyph(*this, face, px, g.index, reset);
+            if (!ag) continue;
+            GlyphQuad q;
+            q.rect = ScreenRect{std::round(x0 + g.x) + static_cast<float>(ag->left),
+                                baseline + static_cast<float>(ag->top - ag->h), static_cast<float>(ag->w),
+                                static_cast<float>(ag->h)};
+            // The glyph's top row sits at atlas row y; the quad's bottom edge maps to its last row.
+            q.uv = Vec4{static_cast<float>(ag->x) * inv, static_cast<float>(ag->y + ag->h) * inv,
+                        static_cast<float>(ag->w) * inv, -static_cast<float>(ag->h) * inv};
+            quads.push_back(q);
+        }
+        baseline -= s.line_height;
+    }
+    if (reset) impl_->reset_atlas(*this);
+    return quads;
+}
+
+}  // namespace bv

@@ -1,0 +1,51 @@
+// Text for the UI: FreeType rasterises glyphs into one coverage atlas, HarfBuzz shapes words
+// (kerning, ligatures). Lines wrap at spaces to the widget's width and align as Text says.
+// Right-to-left text arrives already in display order, so every run is shaped left to right.
+// Shaped lines are cached per string, so a label that does not change costs no shaping.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/world/scene/screen_rect.h"
+#include "engine/world/ui/text.h"
+
+namespace bv {
+
+struct GlyphQuad {
+    ScreenRect rect;  // screen pixels
+    Vec4 uv;          // x, y, width, height in the atlas
+};
+
+class TextLayout {
+public:
+    static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+    explicit TextLayout(int atlas_size = 1024);
+    ~TextLayout();
+    TextLayout(const TextLayout&) = delete;
+    TextLayout& operator=(const TextLayout&) = delete;
+
+    // Quads for `text` set in the font file at `pixel_size`, inside `rect`. A font that cannot be
+    // opened falls back to the default one; without any font the text is not drawn.
+    [[nodiscard]] std::vector<GlyphQuad> layout(const std::string& text, const std::filesystem::path& font,
+                                                int pixel_size, const ScreenRect& rect, TextAlignment alignment);
+
+    // The coverage atlas, one byte per texel, row 0 first.
+    [[nodiscard]] int atlas_size() const { return atlas_size_; }
+    [[nodiscard]] const std::vector<std::uint8_t>& atlas() const { return atlas_; }
+    // True once after glyphs were added, so the caller uploads the atlas again.
+    [[nodiscard]] bool take_atlas_changed();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    int atlas_size_;
+    std::vector<std::uint8_t> atlas_;
+    bool atlas_changed_ = true;
+};
+
+}  // namespace bv

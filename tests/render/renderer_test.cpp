@@ -1,0 +1,245 @@
+// The renderer through Mesa without a display: small scenes rendered offscreen and checked for
+// their structure (which colour lands where), not pixel for pixel.
+#include "render/renderer.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/types.h"
+#include "backend/content_assets.h"
+#include "backend/headless/offscreen_gl.h"
+#include "engine/content/content.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/engine.h"
+#include "engine/world/scene/camera.h"
+#include "engine/world/scene/render_settings.h"
+#include "engine/world/ui/text.h"
+#include "engine/world/ui/ui_rect.h"
+#include "render/gl_objects.h"
+
+namespace bv {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+    int r, g, b;
+};
+
+[[nodiscard]] Rgb pixel(const RgbaImage& img, int x, int y_from_bottom) {
+    const std::uint8_t* p = img.at(x, img.height - 1 - y_from_bottom);
+    return Rgb{p[0], p[1], p[2]};
+}
+
+[[nodiscard]] bool near(Rgb a, Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+
+[[nodiscard]] Rgb rgb(float r, float g, float b) {
+    return Rgb{static_cast<int>(std::lround(r * 255)), static_cast<int>(std::lround(g * 255)),
+               static_cast<int>(std::lround(b * 255))};
+}
+
+// Pixels in the screen rectangle for which `pred` holds.
+template <class P>
+[[nodiscard]] int count_in(const RgbaImage& img, const ScreenRect& r, P pred) {
+    int n = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            if (pred(pixel(img, x, y))) ++n;
+    return n;
+}
+
+class RendererScene : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        register_all_types();
+        gl_ = OffscreenGl::open(&gl_error_).release();
+    }
+    static void TearDownTestSuite() {
+        delete gl_;
+        gl_ = nullptr;
+    }
+
+    void SetUp() override {
+        // CI has Mesa: a missing context is a broken machine, not a reason to skip.
+        ASSERT_NE(gl_, nullptr) << "no OpenGL context through SDL's offscreen driver and Mesa: " << gl_error_;
+        gl_->make_current();
+    }
+
+    void load(const std::string& scene) {
+        EngineOptions o;
+        o.screen_width = 1280;
+        o.screen_height = 800;
+        engine_ = std::make_unique<Engine>(o);
+        engine_->services().get<Content>().add_root(fs::path(BV_SOURCE_DIR) / "tests" / "content");
+        SceneManager::of(*engine_).load_scene_now(scene);
+        engine_->step(1.0 / 60.0);
+    }
+
+    [[nodiscard]] RgbaImage render() {
+        OffscreenTarget target(engine_->screen_width(), engine_->screen_height());
+        target.bind();
+        Renderer renderer(*engine_, content_renderer_options(*engine_));
+        renderer.draw_frame();
+        stats_ = renderer.last_frame();
+        return renderer.capture();
+    }
+
+    [[nodiscard]] GameObject& object(const std::string& path) {
+        GameObject* o = engine_->find_path(path);
+        if (!o) throw std::runtime_error("no object at " + path);
+        return *o;
+    }
+
+    static inline OffscreenGl* gl_ = nullptr;
+    static inline std::string gl_error_;
+    std::unique_ptr<Engine> engine_;
+    FrameStats stats_;
+};
+
+const Rgb kPanel = rgb(0.1f, 0.3f, 0.8f);
+const Rgb kInsetClear = rgb(0.9f, 0.1f, 0.7f);
+const Rgb kMagenta = rgb(1.0f, 0.0f, 1.0f);
+
+[[nodiscard]] bool is_yellow(Rgb p) { return p.r > 180 && p.g > 140 && p.b < 80; }
+[[nodiscard]] bool is_whiteish(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+
+TEST_F(RendererScene, BoardUnderTheCentrePanelWithTextAndInsetCameraOnTop) {
+    load("render_basic");
+    const RgbaImage img = render();
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 800);
+
+    // The innermost ring of the board sits under the crosshair.
+    const Rgb centre = pixel(img, 640, 400);
+    EXPECT_TRUE(is_yellow(centre)) << "centre " << centre.r << "," << centre.g << "," << centre.b;
+    // The panel: its own colour where no child draws, white text inside the title's rectangle
+    // and nowhere else in the empty middle, the picture's checker in the icon.
+    EXPECT_TRUE(near(pixel(img, 150, 130), kPanel, 3));
+    const ScreenRect title = ui_screen_rect(object("/Canvas/Panel/Title"));
+    EXPECT_GT(count_in(img, title, is_whiteish), 100);
+    EXPECT_EQ(count_in(img, ScreenRect{120, 110, 60, 40}, is_whiteish), 0);
+    const ScreenRect icon = ui_screen_rect(object("/Canvas/Panel/Icon"));
+    EXPECT_GT(count_in(img, icon, is_yellow), 0);
+    EXPECT_GT(count_in(img, icon, [](Rgb p) { return p.r < 60 && p.g < 60 && p.b < 60; }), 0);
+    // The button with its label.
+    const ScreenRect button = ui_screen_rect(object("/Canvas/Panel/Play"));
+    EXPECT_GT(count_in(img, button, is_whiteish), 30);
+    EXPECT_GT(count_in(img, button, [](Rgb p) { return near(p, rgb(0.1f, 0.7f, 0.2f), 3); }), 1000);
+
+    // The inset camera draws over the main view in its corner: its clear colour and the crate.
+    const ScreenRect inset{896, 560, 384, 240};
+    EXPECT_GT(count_in(img, inset, [](Rgb p) { return near(p, kInsetClear, 3); }), 2000);
+    EXPECT_GT(count_in(img, inset, [](Rgb p) { return p.g > 100 && p.r < 80 && p.b < 80; }), 2000);
+    EXPECT_EQ(count_in(img, ScreenRect{0, 0, 890, 800}, [](Rgb p) { return near(p, kInsetClear, 3); }), 0);
+    EXPECT_EQ(stats_.cameras, 2);
+    EXPECT_GE(stats_.particles, 1);
+}
+
+TEST_F(RendererScene, FillAmountHalfShowsTheLeftHalf) {
+    load("render_basic");
+    const RgbaImage img = render();
+    const ScreenRect bar = ui_screen_rect(object("/Canvas/Bar"));
+    const float mid = bar.x + 0.5f * bar.width;
+    auto magenta = [](Rgb p) { return near(p, kMagenta, 3); };
+    const ScreenRect left{bar.x + 2, bar.y + 2, mid - bar.x - 4, bar.height - 4};
+    const ScreenRect right{mid + 2, bar.y + 2, mid - bar.x - 4, bar.height - 4};
+    EXPECT_EQ(count_in(img, left, magenta), static_cast<int>(left.width) * static_cast<int>(left.height));
+    EXPECT_EQ(count_in(img, right, magenta), 0);
+}
+
+TEST_F(RendererScene, DisabledCamerasDrawNothingAndDepthDecidesWhatIsOnTop) {
+    load("render_basic");
+    const ScreenRect inset{896, 560, 384, 240};
+    auto clear = [](Rgb p) { return near(p, kInsetClear, 3); };
+
+    object("/Inset Camera").get_component<Camera>()->set_enabled(false);
+    RgbaImage img = render();
+    EXPECT_EQ(count_in(img, inset, clear), 0);
+    EXPECT_EQ(stats_.cameras, 1);
+
+    // The inset below the main view: the main camera's sky covers it.
+    object("/Inset Camera").get_component<Camera>()->set_enabled(true);
+    object("/Main Camera").get_component<Camera>()->depth = 5.0f;
+    img = render();
+    EXPECT_EQ(count_in(img, inset, clear), 0);
+
+    // No camera at all: the world is black, the UI still drawn.
+    object("/Main Camera").get_component<Camera>()->set_enabled(false);
+    object("/Inset Camera").set_active(false);
+    img = render();
+    EXPECT_TRUE(near(pixel(img, 640, 400), Rgb{0, 0, 0}, 0));
+    EXPECT_TRUE(near(pixel(img, 150, 130), kPanel, 3));
+    EXPECT_EQ(stats_.cameras, 0);
+}
+
+TEST_F(RendererScene, SkyFollowsItsTintAndRotation) {
+    load("render_basic");
+    Material& sky = render_settings(*engine_).skybox;
+    sky.set_color("_Tint", Color{0.5f, 0.0f, 0.0f, 0.5f});
+    RgbaImage img = render();
+    const Rgb top = pixel(img, 100, 790);
+    EXPECT_GT(top.r, 100);
+    EXPECT_EQ(top.g, 0);
+    EXPECT_EQ(top.b, 0);
+
+    sky.set_color("_Tint", Color{0.5f, 0.5f, 0.5f, 0.5f});
+    const RgbaImage before = render();
+    sky.set_float("_Rotation", 90.0f);
+    const RgbaImage after = render();
+    // Along a row of sky above the horizon, left of the inset.
+    int changed = 0;
+    for (int x = 0; x < 880; x += 8)
+        if (!near(pixel(before, x, 500), pixel(after, x, 500), 2)) ++changed;
+    EXPECT_GT(changed, 10) << "turning the sky changed nothing";
+}
+
+TEST_F(RendererScene, FogTintsFarObjectsTowardTheFogColour) {
+    load("render_fog");
+    const Camera& cam = *object("/Main Camera").get_component<Camera>();
+    const Vec3 near_pt = cam.world_to_screen_point(object("/Near").transform().position());
+    const Vec3 far_pt = cam.world_to_screen_point(object("/Far").transform().position());
+    const Rgb fog = rgb(0.8f, 0.2f, 0.6f);
+
+    RgbaImage img = render();
+    const Rgb near_px = pixel(img, static_cast<int>(near_pt.x), static_cast<int>(near_pt.y));
+    const Rgb far_px = pixel(img, static_cast<int>(far_pt.x), static_cast<int>(far_pt.y));
+    EXPECT_GT(near_px.g, 200) << "the near box keeps most of its white";
+    EXPECT_TRUE(near(far_px, fog, 12)) << far_px.r << "," << far_px.g << "," << far_px.b;
+
+    render_settings(*engine_).fog = false;
+    img = render();
+    EXPECT_TRUE(near(pixel(img, static_cast<int>(far_pt.x), static_cast<int>(far_pt.y)), Rgb{255, 255, 255}, 2));
+}
+
+TEST_F(RendererScene, ChangedTextIsDrawnAnewAndCaptureRoundTripsThroughPng) {
+    load("render_basic");
+    Text* title = object("/Canvas/Panel/Title").get_component<Text>();
+    const ScreenRect rect = ui_screen_rect(object("/Canvas/Panel/Title"));
+    const int wide = count_in(render(), rect, is_whiteish);
+    title->set_text("B");
+    const RgbaImage img = render();
+    const int narrow = count_in(img, rect, is_whiteish);
+    EXPECT_GT(narrow, 0);
+    EXPECT_LT(narrow * 3, wide);
+    title->set_text("");
+    EXPECT_EQ(count_in(render(), rect, is_whiteish), 0);
+
+    const fs::path file = fs::temp_directory_path() / ("bv_render_" + std::to_string(getpid()) + ".png");
+    std::string error;
+    ASSERT_TRUE(write_png(file, img, &error)) << error;
+    std::optional<RgbaImage> back = read_png(file, &error);
+    fs::remove(file);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->width, img.width);
+    EXPECT_EQ(back->height, img.height);
+    EXPECT_EQ(back->pixels, img.pixels);
+}
+
+}  // namespace
+}  // namespace bv

@@ -1,0 +1,57 @@
+#include "render/text_layout.h"
+
+#include <gtest/gtest.h>
+
+namespace bv {
+namespace {
+
+[[nodiscard]] ScreenRect bounds(const std::vector<GlyphQuad>& quads) {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (const GlyphQuad& q : quads) {
+        x0 = std::min(x0, q.rect.x);
+        y0 = std::min(y0, q.rect.y);
+        x1 = std::max(x1, q.rect.x + q.rect.width);
+        y1 = std::max(y1, q.rect.y + q.rect.height);
+    }
+    return ScreenRect{x0, y0, x1 - x0, y1 - y0};
+}
+
+TEST(TextLayout, WrapsAtSpacesAndAlignsInsideTheRect) {
+    TextLayout text;
+    const ScreenRect rect{100, 100, 300, 200};
+    const auto one_line = text.layout("ready aim fire", {}, 20, rect, TextAlignment::upper_left);
+    ASSERT_EQ(one_line.size(), 12u);  // spaces have no pixels
+    const ScreenRect b = bounds(one_line);
+    EXPECT_GE(b.x, rect.x);
+    EXPECT_LE(b.y + b.height, rect.y + rect.height);
+    EXPECT_GT(b.y, rect.y + rect.height - 30.0f) << "upper alignment keeps the line at the top";
+
+    const auto wrapped = text.layout("ready aim fire", {}, 20, ScreenRect{100, 100, 70, 200}, TextAlignment::upper_left);
+    EXPECT_GT(bounds(wrapped).height, 2.0f * b.height) << "three words on three lines";
+
+    const auto centred = text.layout("ready", {}, 20, rect, TextAlignment::middle_center);
+    const ScreenRect c = bounds(centred);
+    EXPECT_NEAR(c.x + 0.5f * c.width, rect.x + 0.5f * rect.width, 3.0f);
+    EXPECT_NEAR(c.y + 0.5f * c.height, rect.y + 0.5f * rect.height, 8.0f);
+
+    const auto right = text.layout("ready", {}, 20, rect, TextAlignment::lower_right);
+    const ScreenRect r = bounds(right);
+    EXPECT_NEAR(r.x + r.width, rect.x + rect.width, 3.0f);
+    EXPECT_LT(r.y, rect.y + 10.0f);
+}
+
+TEST(TextLayout, EmptyTextNothingAndAnUnknownFontFallsBack) {
+    TextLayout text;
+    EXPECT_TRUE(text.layout("", {}, 20, ScreenRect{0, 0, 100, 100}, TextAlignment::upper_left).empty());
+    EXPECT_TRUE(text.layout("x", {}, 0, ScreenRect{0, 0, 100, 100}, TextAlignment::upper_left).empty());
+    // Arabic presentation forms, already in display order, come out as glyphs too.
+    EXPECT_EQ(text.layout("\xEF\xBB\xA2\xEF\xBA\x8E", "/no/such/font.ttf", 20, ScreenRect{0, 0, 100, 100},
+                          TextAlignment::upper_left)
+                  .size(),
+              2u);
+    EXPECT_TRUE(text.take_atlas_changed());
+    EXPECT_FALSE(text.take_atlas_changed());
+}
+
+}  // namespace
+}  // namespace bv
