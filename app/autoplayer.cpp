@@ -147,7 +147,7 @@ void Autoplayer::release() {
 void Autoplayer::before_frame() {
     switch (phase_) {
         case Phase::start_panel:
-            if (press_start()) {
+            if (engine_.frame_count() >= start_delay_frames && press_start()) {
                 start_coins_ = engine_.settings().get_int(progress::total_coins);
                 phase_ = Phase::waiting;
             }

@@ -45,6 +45,9 @@ public:
     [[nodiscard]] bool finished() const { return phase_ == Phase::done; }
     [[nodiscard]] const std::optional<Result>& result() const { return result_; }
 
+    // Frames the start panel stays up before the play button is pressed, as a person reads it.
+    int start_delay_frames = 0;
+
     // Called once per settled shot, and once when the scope is first up and steady on a board
     // (the moment worth a screenshot).
     std::function<void(const Shot&)> on_shot;

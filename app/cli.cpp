@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/bot.h"
 #include "app/check.h"
 #include "app/harness.h"
 #include "app/play.h"
@@ -50,6 +51,17 @@ constexpr std::string_view kShotUsage =
     "  --width W --height H the screen size in pixels (default 1280 x 800)\n"
     "  --content DIR        a content folder laid over the game's (repeatable)\n";
 
+constexpr std::string_view kBotUsage =
+    "usage: brenvale bot [--level N] [--seed S] [--trace FILE] [--data-dir DIR] [--shots DIR] [--scope FILE]\n"
+    "\n"
+    "  Plays a level of the level scene headless through touches, one line per shot, the result last.\n"
+    "  --level N            the level to play (default 1)\n"
+    "  --seed S             seed of the run's random generator (default 1)\n"
+    "  --trace FILE         the harness trace of the whole run\n"
+    "  --data-dir DIR       play on the settings store there (default: a store in memory)\n"
+    "  --shots DIR          pictures of the start panel, scope, golden bullet and results\n"
+    "  --scope FILE         a picture of the first steady aim through the scope\n";
+
 constexpr std::string_view kPlayUsage =
     "usage: brenvale play [--scene NAME] [--level N] [--data-dir DIR] [--seed S] [--set key=value]...\n"
     "                     [--set-string key=value]... [--dev] [--content DIR]... [--frames N] [--stats]\n"
@@ -76,6 +88,7 @@ int run_command(Args args);
 int demo_command(Args args);
 int play_command(Args args);
 int shot_command(Args args);
+int bot_command(Args args);
 
 // Every way to start the program; `bot`, `check` and the windowed game join here.
 constexpr Subcommand kSubcommands[] = {
@@ -84,6 +97,7 @@ constexpr Subcommand kSubcommands[] = {
     {"check", "load every scene and template of the content and check the level records", check_command},
     {"play", "the game in a window (--level N picks the level)", play_command},
     {"shot", "a headless run of a scene, then its final frame rendered offscreen to a PNG", shot_command},
+    {"bot", "the autoplayer: plays a level headless through touches and prints the result", bot_command},
 };
 
 void print_usage(std::FILE* out) {
@@ -215,6 +229,48 @@ int run_command(Args args) {
     // Past this a frame no longer fits the renderbuffers contexts offer.
     if (v < 1 || v > 8192) throw UsageError{std::string(flag) + " must be between 1 and 8192"};
     return v;
+}
+
+int bot_command(Args args) {
+    std::optional<int> level;
+    std::optional<std::uint64_t> seed;
+    std::string trace, data_dir, shots, scope;
+    ArgWalker w(args);
+    while (!w.done()) {
+        std::string_view flag = w.next();
+        if (flag == "--help" || flag == "-h") {
+            std::printf("%.*s", static_cast<int>(kBotUsage.size()), kBotUsage.data());
+            return 0;
+        }
+        if (flag == "--level") {
+            if (level) throw UsageError{"--level given twice"};
+            level = parse_number<int>(flag, w.value(flag));
+            if (*level < 1) throw UsageError{"--level counts from 1"};
+        } else if (flag == "--seed") {
+            if (seed) throw UsageError{"--seed given twice"};
+            seed = parse_number<std::uint64_t>(flag, w.value(flag));
+        } else if (flag == "--trace") {
+            set_once(trace, flag, w.value(flag));
+        } else if (flag == "--data-dir") {
+            set_once(data_dir, flag, w.value(flag));
+        } else if (flag == "--shots") {
+            set_once(shots, flag, w.value(flag));
+        } else if (flag == "--scope") {
+            set_once(scope, flag, w.value(flag));
+        } else {
+            throw UsageError{"unknown option " + std::string(flag), true};
+        }
+    }
+    BotOptions o = default_bot_options(level.value_or(1));
+    if (seed) o.run.seed = *seed;
+    o.run.trace_file = trace;
+    if (!data_dir.empty()) {
+        o.run.memory_settings = false;
+        o.run.data_dir = std::filesystem::path(data_dir);
+    }
+    o.shots_dir = shots;
+    o.scope_file = scope;
+    return run_bot(o, stdout);
 }
 
 int shot_command(Args args) {

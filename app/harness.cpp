@@ -476,7 +476,7 @@ void prepare_run(Engine& engine, const HarnessOptions& options) {
     }
 }
 
-HarnessResult run_harness(const HarnessOptions& options, const std::function<void(Engine&)>& after_frames) {
+HarnessResult run_harness(const HarnessOptions& options, const HarnessHooks& hooks) {
     if (options.scene.empty()) throw HarnessError("no scene given (--scene NAME)");
     if (!(options.fps > 0.0) || !std::isfinite(options.fps)) throw HarnessError("the frame rate must be positive");
     if (options.frames < 0) throw HarnessError("the number of frames must not be negative");
@@ -520,15 +520,17 @@ HarnessResult run_harness(const HarnessOptions& options, const std::function<voi
         // Frame k ends at real time k / fps; its input is everything due by then.
         const double frame_time = static_cast<double>(k) / options.fps;
         while (next < actions.size() && actions[next].t <= frame_time + 1e-9) apply_input_action(engine, actions[next++]);
+        if (hooks.before_frame) hooks.before_frame(engine);
         engine.step(dt);
         log_route.drain();
+        if (hooks.after_frame && !hooks.after_frame(engine)) break;
     }
     if (next < actions.size())
         log_warning(std::to_string(actions.size() - next) +
                     " input actions are timed after the end of the run and were not applied");
     log_route.drain();
-    if (after_frames) {
-        after_frames(engine);
+    if (hooks.after_frames) {
+        hooks.after_frames(engine);
         log_route.drain();
     }
 

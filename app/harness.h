@@ -107,9 +107,16 @@ struct HarnessResult {
     std::string scene;
 };
 
+// Code that drives a run from inside (the autoplayer): before_frame feeds this frame's input,
+// after_frame looks at the result and returns false to end the run early; after_frames sees the
+// world after the last frame, before the dump is written (the shot command renders it there).
+struct HarnessHooks {
+    std::function<void(Engine&)> before_frame;
+    std::function<bool(Engine&)> after_frame;
+    std::function<void(Engine&)> after_frames;
+};
+
 // Runs the whole thing. Throws HarnessError for a refused run and ContentError for bad content.
-// `after_frames` sees the world after the last frame, before the dump is written (the shot
-// command renders it there).
-HarnessResult run_harness(const HarnessOptions& options, const std::function<void(Engine&)>& after_frames = {});
+HarnessResult run_harness(const HarnessOptions& options, const HarnessHooks& hooks = {});
 
 }  // namespace bv

@@ -8,26 +8,40 @@
 
 namespace bv {
 
+std::unique_ptr<OffscreenShooter> OffscreenShooter::open(std::string* error) {
+    std::unique_ptr<OffscreenGl> gl = OffscreenGl::open(error);
+    if (!gl) return nullptr;
+    std::unique_ptr<OffscreenShooter> shooter(new OffscreenShooter());
+    shooter->gl_ = std::move(gl);
+    return shooter;
+}
+
+OffscreenShooter::~OffscreenShooter() = default;
+
+void OffscreenShooter::write(Engine& engine, const std::string& file) {
+    gl_->make_current();
+    std::string error;
+    try {
+        OffscreenTarget target(engine.screen_width(), engine.screen_height());
+        target.bind();
+        Renderer renderer(engine, content_renderer_options(engine));
+        renderer.draw_frame();
+        RgbaImage frame = renderer.capture();
+        if (!write_png(file, frame, &error)) throw ShotError(error);
+    } catch (const RenderError& e) {
+        throw ShotError(e.what());
+    }
+}
+
 HarnessResult run_shot(const ShotOptions& options) {
     if (options.out_file.empty()) throw HarnessError("no picture file given (--out FILE.png)");
-    // Asked first, so that a machine that cannot render says so before a long run.
     std::string error;
-    std::unique_ptr<OffscreenGl> gl = OffscreenGl::open(&error);
-    if (!gl) throw ShotError("no OpenGL context: " + error);
+    std::unique_ptr<OffscreenShooter> shooter = OffscreenShooter::open(&error);
+    if (!shooter) throw ShotError("no OpenGL context: " + error);
 
-    return run_harness(options.run, [&](Engine& engine) {
-        gl->make_current();
-        try {
-            OffscreenTarget target(engine.screen_width(), engine.screen_height());
-            target.bind();
-            Renderer renderer(engine, content_renderer_options(engine));
-            renderer.draw_frame();
-            RgbaImage frame = renderer.capture();
-            if (!write_png(options.out_file, frame, &error)) throw ShotError(error);
-        } catch (const RenderError& e) {
-            throw ShotError(e.what());
-        }
-    });
+    HarnessHooks hooks;
+    hooks.after_frames = [&](Engine& engine) { shooter->write(engine, options.out_file); };
+    return run_harness(options.run, hooks);
 }
 
 }  // namespace bv

@@ -179,7 +179,8 @@ def zoom_panel():
     # Always active, so "enable_time_bar" finds it by its tag; the scope picture inside follows the
     # rifle's zoom, and the time bar is shown and hidden by the aim timer's messages.
     return obj("ZoomPanel", [stretch(), {"type": "enable_time_for_shoot", "fields": {"time_bar": "@/HUD/ZoomPanel/TimeBar"}},
-                             {"type": "zoom_overlay", "fields": {"overlay": "@/HUD/ZoomPanel/Scope"}}], [
+                             {"type": "zoom_overlay", "fields": {"overlay": "@/HUD/ZoomPanel/Scope",
+                                                                 "hide_while_zoomed": ["@/Player/Rig/MainCamera/Arms/Rifle/Model"]}}], [
         obj("Scope", [stretch()], [
             obj("Sight", [rect((0.5, 0.5), (0, 0), (800, 800)), image(WHITE, "scope_overlay")]),
             obj("LeftBar", [rect((0, 0), (0, 0), (242, 0), pivot=(0, 0.5), anchor_max=(0, 1)), image([0, 0, 0, 1])]),
@@ -452,7 +453,9 @@ def rifle():
         # The bolt handle: hidden by the shot and shown again half-way through the bolt.
         part("Bolt", [0.04, 0.01, -0.06], [0.06, 0.012, 0.012], "rifle_metal",
              children=[part("Knob", [0.6, 0, 0], [0.35, 1.6, 1.6], "rifle_metal", mesh="sphere")]),
-        point("ScopeMidPoint", [0, 0.085, 0.02]),
+        # Far ahead on the scope's line (the scope sits 0.085 above the model, and the standing
+        # sway lifts the rifle 0.015), so the millimetres of idle sway barely move the aim.
+        point("ScopeMidPoint", [0, 0.07, 9.7]),
         point("Muzzle", [0, 0.005, 0.76]),
         point("GoldenBulletPos", [0, 0.005, 0.86]),
         point("ShellSpawn", [0.03, 0.02, 0.0]),

@@ -1,7 +1,10 @@
-// Shows the scope picture (crosshair, dark surround, aim-timer frame) exactly while the rifle's
-// scope is zoomed in (`Gun::Zooming`), so the overlay follows every way the zoom ends: the shot,
-// the aim timer, the golden shot's finish_zoom or a reload.
+// Shows the scope picture (crosshair, dark surround, aim-timer frame) while the rifle's scope is
+// zoomed in (`Gun::Zooming`) and hides the objects that must not be seen through it (the rifle
+// model); it acts when the zoom changes, whichever way it ends: the shot, the aim timer, the
+// golden shot's finish_zoom or a reload.
 #pragma once
+
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/describe.h"
@@ -14,6 +17,10 @@ class zoom_overlay : public bv::Component {
     void late_update() override;
 
     bv::Ref<bv::GameObject> overlay;
+    std::vector<bv::Ref<bv::GameObject>> hide_while_zoomed;
+
+private:
+    bool shown_ = false;
 };
 
 }  // namespace game

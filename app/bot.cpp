@@ -1,0 +1,112 @@
+#include "app/bot.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/autoplayer.h"
+#include "app/shot.h"
+#include "engine/core/engine.h"
+#include "game/progression/progress_keys.h"
+#include "game/weapon/golden_effect_controller.h"
+
+namespace bv {
+namespace {
+
+// Long enough for the slowest level with time to spare; a run that gets here is reported.
+constexpr std::int64_t kMaxFrames = 60 * 60 * 10;
+// The golden bullet is pictured well into its flight: its camera has let it go and watches it
+// fly on toward the board.
+constexpr float kGoldenPicturedAt = 0.6f;
+// Frames the start panel is on screen before the bot presses play.
+constexpr int kStartPanelFrames = 30;
+
+}  // namespace
+
+BotOptions default_bot_options(int level) {
+    BotOptions o;
+    o.run.scene = "1";
+    o.run.level = level;
+    o.run.memory_settings = true;
+    o.run.frames = kMaxFrames;
+    return o;
+}
+
+int run_bot(const BotOptions& options, std::FILE* out) {
+    const bool pictures = !options.shots_dir.empty() || !options.scope_file.empty();
+    std::unique_ptr<OffscreenShooter> shooter;
+    if (pictures) {
+        std::string error;
+        shooter = OffscreenShooter::open(&error);
+        if (!shooter) {
+            std::fprintf(stderr, "brenvale: cannot render: no OpenGL context: %s\n", error.c_str());
+            return 3;
+        }
+        if (!options.shots_dir.empty()) std::filesystem::create_directories(options.shots_dir);
+    }
+    auto picture = [&](Engine& engine, const char* name) {
+        if (options.shots_dir.empty()) return;
+        const std::string file = (std::filesystem::path(options.shots_dir) / name).string();
+        shooter->write(engine, file);
+        std::fprintf(out, "picture %s\n", file.c_str());
+    };
+
+    HarnessOptions run = options.run;
+    // The bot plays as a player who has finished the tutorial.
+    run.settings.insert(run.settings.begin(), SettingOverride{std::string(game::progress::tutorial), 1});
+
+    std::unique_ptr<game::Autoplayer> bot;
+    std::optional<game::Autoplayer::Result> result;
+    bool scope_pictured = false;
+    bool golden_pictured = false;
+    HarnessHooks hooks;
+    hooks.before_frame = [&](Engine& engine) {
+        if (!bot) {
+            bot = std::make_unique<game::Autoplayer>(engine);
+            bot->start_delay_frames = kStartPanelFrames;
+            bot->on_shot = [&](const game::Autoplayer::Shot& s) {
+                std::fprintf(out, "shot %d: ring %d, score %d/%d, bullets %d left\n", s.number, s.ring, s.score,
+                             s.required, s.bullets_left);
+            };
+            bot->on_steady_aim = [&] {
+                if (scope_pictured) return;
+                scope_pictured = true;
+                picture(engine, "scope.png");
+                if (!options.scope_file.empty()) {
+                    shooter->write(engine, options.scope_file);
+                    std::fprintf(out, "picture %s\n", options.scope_file.c_str());
+                }
+            };
+        }
+        bot->before_frame();
+    };
+    hooks.after_frame = [&](Engine& engine) {
+        bot->after_frame();
+        if (engine.frame_count() == kStartPanelFrames / 2) picture(engine, "start.png");
+        if (!golden_pictured)
+            for (game::golden_effect_controller* g : engine.find_objects_of_type<game::golden_effect_controller>())
+                if (g->start_movement && g->speed_lerper >= kGoldenPicturedAt) {
+                    golden_pictured = true;
+                    picture(engine, "golden.png");
+                    break;
+                }
+        if (!bot->finished()) return true;
+        result = bot->result();
+        picture(engine, "results.png");
+        return false;
+    };
+    (void)run_harness(run, hooks);
+
+    const int level = run.level.value_or(1);
+    if (!result) {
+        std::fprintf(out, "lost level %d: it did not end within %lld frames\n", level,
+                     static_cast<long long>(run.frames));
+        return 1;
+    }
+    std::fprintf(out, "%s level %d: score %d/%d, coins %d, stars %d, %.1f s of game time\n",
+                 result->won ? "won" : "lost", level, result->score, result->required, result->coins, result->stars,
+                 result->game_time);
+    return 0;
+}
+
+}  // namespace bv
