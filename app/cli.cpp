@@ -51,6 +51,16 @@ constexpr std::string_view kShotUsage =
     "  --width W --height H the screen size in pixels (default 1280 x 800)\n"
     "  --content DIR        a content folder laid over the game's (repeatable)\n";
 
+constexpr std::string_view kGameUsage =
+    "usage: brenvale [--level N] [--data-dir DIR] [--seed S] [--scope FILE]\n"
+    "\n"
+    "  Plays the level scene in a window. Where there is no display, the autoplayer plays the\n"
+    "  level headless instead and a picture of its aim through the scope is written.\n"
+    "  --level N            the level to play (default 1)\n"
+    "  --data-dir DIR       where the settings store lives (default: the user's data folder)\n"
+    "  --seed S             seed of the run's random generator (default 1)\n"
+    "  --scope FILE         the headless demo's picture (default brenvale_scope.png)\n";
+
 constexpr std::string_view kBotUsage =
     "usage: brenvale bot [--level N] [--seed S] [--trace FILE] [--data-dir DIR] [--shots DIR] [--scope FILE]\n"
     "\n"
@@ -105,8 +115,9 @@ void print_usage(std::FILE* out) {
     for (const Subcommand& c : kSubcommands)
         std::fprintf(out, "  %-8.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.summary.size()), c.summary.data());
-    std::fprintf(out, "\nWithout a command, brenvale runs the demo.\n\n%.*s", static_cast<int>(kRunUsage.size()),
-                 kRunUsage.data());
+    std::fprintf(out, "\nWithout a command, brenvale plays level 1 in a window (or, with no display, runs the\n"
+                      "autoplayer on it headless).\n\n%.*s\n%.*s", static_cast<int>(kGameUsage.size()),
+                 kGameUsage.data(), static_cast<int>(kRunUsage.size()), kRunUsage.data());
 }
 
 template <class T>
@@ -386,8 +397,54 @@ int demo_command(Args args) {
     return 0;
 }
 
+// The plain start: the game in a window, or the autoplayer's demo without a display.
+int game_command(Args args) {
+    std::optional<int> level;
+    std::optional<std::uint64_t> seed;
+    std::string data_dir, scope;
+    ArgWalker w(args);
+    while (!w.done()) {
+        std::string_view flag = w.next();
+        if (flag == "--level") {
+            if (level) throw UsageError{"--level given twice"};
+            level = parse_number<int>(flag, w.value(flag));
+            if (*level < 1) throw UsageError{"--level counts from 1"};
+        } else if (flag == "--seed") {
+            if (seed) throw UsageError{"--seed given twice"};
+            seed = parse_number<std::uint64_t>(flag, w.value(flag));
+        } else if (flag == "--data-dir") {
+            set_once(data_dir, flag, w.value(flag));
+        } else if (flag == "--scope") {
+            set_once(scope, flag, w.value(flag));
+        } else {
+            throw UsageError{"unknown option " + std::string(flag), true};
+        }
+    }
+    PlayOptions play;
+    play.run.scene = "1";
+    play.run.level = level.value_or(1);
+    if (seed) play.run.seed = *seed;
+    if (!data_dir.empty()) play.run.data_dir = std::filesystem::path(data_dir);
+    const int status = run_play(play);
+    if (status != 3) return status;
+
+    // No display: the same level, played by the autoplayer on a store of its own.
+    std::printf("running the autoplayer on level %d headless instead\n", *play.run.level);
+    std::fflush(stdout);
+    BotOptions bot = default_bot_options(*play.run.level);
+    if (seed) bot.run.seed = *seed;
+    bot.scope_file = scope.empty() ? "brenvale_scope.png" : scope;
+    int played = run_bot(bot, stdout);
+    if (played == 3) {
+        std::printf("no picture: this machine cannot render offscreen either\n");
+        bot.scope_file.clear();
+        played = run_bot(bot, stdout);
+    }
+    return played;
+}
+
 [[nodiscard]] int dispatch(Args args) {
-    if (args.empty()) return demo_command(args);
+    if (args.empty() || (args.front().starts_with("--") && args.front() != "--help")) return game_command(args);
     std::string_view first = args.front();
     if (first == "--help" || first == "-h" || first == "help") {
         print_usage(stdout);

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "backend/sdl/gl_attributes.h"
 #include "engine/services/platform.h"
 
@@ -10,6 +12,16 @@ namespace bv {
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    // With no window system SDL falls back to its offscreen or dummy driver, where a window would
+    // run unseen; that counts as no display unless it was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const std::string chosen = driver ? driver : "";
+    if ((chosen == "offscreen" || chosen == "dummy") && !(asked && chosen == asked)) {
+        if (error) *error = "no window system found (SDL could only offer its " + chosen + " driver)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     set_gl_attributes();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/codec.h"
@@ -386,7 +388,7 @@ TEST_F(HarnessRun, RefusedRunsExitWithStatus2AndSayWhy) {
     }
 }
 
-TEST_F(HarnessRun, HelpPrintsUsageAndAPlainStartRunsTheDemo) {
+TEST_F(HarnessRun, HelpPrintsUsageAndAPlainStartPlaysOrFallsBackToTheAutoplayer) {
     ChildRun help = brenvale({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("run --scene NAME"), std::string::npos) << help.out;
@@ -396,9 +398,22 @@ TEST_F(HarnessRun, HelpPrintsUsageAndAPlainStartRunsTheDemo) {
     EXPECT_EQ(run_help.status, 0);
     EXPECT_NE(run_help.out.find("--input FILE"), std::string::npos) << run_help.out;
 
-    ChildRun demo = brenvale({});
+    ChildRun demo = brenvale({"demo"});
     EXPECT_EQ(demo.status, 0) << demo.err;
     EXPECT_NE(demo.out.find("demo"), std::string::npos) << demo.out;
+
+    // A video driver that cannot open a window stands for a machine without a display: the
+    // plain start says so, and the autoplayer plays level 1 headless and pictures its aim.
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    const std::string saved = driver ? driver : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ChildRun plain = brenvale({"--scope", path("scope.png")});
+    if (driver) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    EXPECT_NE(plain.out.find("no display: "), std::string::npos) << plain.out;
+    EXPECT_NE(plain.out.find("won level 1: "), std::string::npos) << plain.out;
+    EXPECT_GT(fs::file_size(path("scope.png")), 1000u);
 }
 
 // ---------------------------------------------------------------------------------------------
