@@ -17,7 +17,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string
     // With no window system SDL falls back to its offscreen or dummy driver, where a window would
     // run unseen; that counts as no display unless it was asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the hint, or else the environment
     const std::string chosen = driver ? driver : "";
     if ((chosen == "offscreen" || chosen == "dummy") && !(asked && chosen == asked)) {
         if (error) *error = "no window system found (SDL could only offer its " + chosen + " driver)";
