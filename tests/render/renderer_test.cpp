@@ -9,16 +9,19 @@
 
 #include <gtest/gtest.h>
 
+#include "app/autoplayer.h"
 #include "app/types.h"
 #include "backend/content_assets.h"
 #include "backend/headless/offscreen_gl.h"
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/statics.h"
 #include "engine/world/scene/camera.h"
 #include "engine/world/scene/render_settings.h"
 #include "engine/world/ui/text.h"
 #include "engine/world/ui/ui_rect.h"
+#include "game/level/GameManager.h"
 #include "render/gl_objects.h"
 
 namespace bv {
@@ -239,6 +242,70 @@ TEST_F(RendererScene, ChangedTextIsDrawnAnewAndCaptureRoundTripsThroughPng) {
     EXPECT_EQ(back->width, img.width);
     EXPECT_EQ(back->height, img.height);
     EXPECT_EQ(back->pixels, img.pixels);
+}
+
+}  // namespace
+}  // namespace bv
+
+namespace bv {
+namespace {
+
+// Level 1 of the shipped content, as a player sees it: first the start panel, then the aim
+// through the scope that the autoplayer steadies on a board.
+class LevelOneRender : public RendererScene {
+protected:
+    void open_level_one() {
+        reset_process_statics();
+        Engine::set_time_scale(1.0f);
+        EngineOptions o;
+        o.screen_width = 1280;
+        o.screen_height = 800;
+        engine_ = std::make_unique<Engine>(o);
+        engine_->settings().set_int("tutorial", 1);
+        game::GameManager::level_no = 1;
+        SceneManager::of(*engine_).load_scene_now("1");
+        for (int i = 0; i < 10; ++i) engine_->step(1.0 / 60.0);
+    }
+    void TearDown() override {
+        engine_.reset();
+        reset_process_statics();
+        Engine::set_time_scale(1.0f);
+    }
+};
+
+[[nodiscard]] bool is_dark_panel(Rgb p) { return p.r < 60 && p.g < 60 && p.b < 70 && p.b >= p.r; }
+[[nodiscard]] bool is_button_green(Rgb p) { return p.g > 120 && p.r < 110 && p.b < 110; }
+
+TEST_F(LevelOneRender, StartPanelThenTheBoardUnderTheScopeCrosshair) {
+    open_level_one();
+    RgbaImage img = render();
+    const ScreenRect box = ui_screen_rect(object("/HUD/StartPanel/Box"));
+    const int area = static_cast<int>(box.width * box.height);
+    EXPECT_GT(count_in(img, box, is_dark_panel), area / 2) << "the panel covers its box";
+    EXPECT_GT(count_in(img, ui_screen_rect(object("/HUD/StartPanel/Box/Title")), is_whiteish), 200);
+    const ScreenRect play = ui_screen_rect(object("/HUD/StartPanel/Box/Play"));
+    EXPECT_GT(count_in(img, play, is_button_green), static_cast<int>(play.width * play.height) / 2);
+    EXPECT_GT(count_in(img, play, is_whiteish), 50) << "the button's label";
+
+    game::Autoplayer bot(*engine_);
+    bool steady = false;
+    bot.on_steady_aim = [&] { steady = true; };
+    for (int frame = 0; frame < 60 * 20 && !steady; ++frame) {
+        bot.before_frame();
+        engine_->step(1.0 / 60.0);
+        bot.after_frame();
+    }
+    ASSERT_TRUE(steady) << "the autoplayer never held a steady aim";
+    img = render();
+    EXPECT_FALSE(object("/HUD/StartPanel").active_in_hierarchy());
+    // Outside the scope's circle the overlay is black, at the screen's left and right edges.
+    EXPECT_GT(count_in(img, ScreenRect{0, 100, 200, 600}, [](Rgb p) { return p.r + p.g + p.b < 30; }), 100000);
+    EXPECT_GT(count_in(img, ScreenRect{1060, 600, 220, 100}, [](Rgb p) { return p.r + p.g + p.b < 30; }), 15000);
+    // Round the crosshair's centre: the bullseye's yellow and red rings of the board.
+    const ScreenRect middle{620, 380, 40, 40};
+    EXPECT_GT(count_in(img, middle, is_yellow), 20) << "yellow ring under the crosshair";
+    EXPECT_GT(count_in(img, middle, [](Rgb p) { return p.r > 150 && p.g < 80 && p.b < 80; }), 5)
+        << "red ring under the crosshair";
 }
 
 }  // namespace
