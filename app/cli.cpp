@@ -242,36 +242,51 @@ int run_command(Args args) {
     return v;
 }
 
-int bot_command(Args args) {
+// The flags of a level played from the command line, by the plain start or by `bot`; bot
+// alone takes --trace and --shots. None when the usage was asked for.
+struct LevelFlags {
     std::optional<int> level;
     std::optional<std::uint64_t> seed;
-    std::string trace, data_dir, shots, scope;
+    std::string data_dir, scope, trace, shots;
+};
+
+[[nodiscard]] std::optional<LevelFlags> parse_level_flags(Args args, bool bot) {
+    LevelFlags f;
     ArgWalker w(args);
     while (!w.done()) {
         std::string_view flag = w.next();
-        if (flag == "--help" || flag == "-h") {
-            std::printf("%.*s", static_cast<int>(kBotUsage.size()), kBotUsage.data());
-            return 0;
-        }
+        if (flag == "--help" || flag == "-h") return std::nullopt;
         if (flag == "--level") {
-            if (level) throw UsageError{"--level given twice"};
-            level = parse_number<int>(flag, w.value(flag));
-            if (*level < 1) throw UsageError{"--level counts from 1"};
+            if (f.level) throw UsageError{"--level given twice"};
+            f.level = parse_number<int>(flag, w.value(flag));
+            if (*f.level < 1) throw UsageError{"--level counts from 1"};
         } else if (flag == "--seed") {
-            if (seed) throw UsageError{"--seed given twice"};
-            seed = parse_number<std::uint64_t>(flag, w.value(flag));
-        } else if (flag == "--trace") {
-            set_once(trace, flag, w.value(flag));
+            if (f.seed) throw UsageError{"--seed given twice"};
+            f.seed = parse_number<std::uint64_t>(flag, w.value(flag));
         } else if (flag == "--data-dir") {
-            set_once(data_dir, flag, w.value(flag));
-        } else if (flag == "--shots") {
-            set_once(shots, flag, w.value(flag));
+            set_once(f.data_dir, flag, w.value(flag));
         } else if (flag == "--scope") {
-            set_once(scope, flag, w.value(flag));
+            set_once(f.scope, flag, w.value(flag));
+        } else if (bot && flag == "--trace") {
+            set_once(f.trace, flag, w.value(flag));
+        } else if (bot && flag == "--shots") {
+            set_once(f.shots, flag, w.value(flag));
         } else {
             throw UsageError{"unknown option " + std::string(flag), true};
         }
     }
+    return f;
+}
+
+int bot_command(Args args) {
+    std::optional<LevelFlags> f = parse_level_flags(args, true);
+    if (!f) {
+        std::printf("%.*s", static_cast<int>(kBotUsage.size()), kBotUsage.data());
+        return 0;
+    }
+    const std::optional<int>& level = f->level;
+    const std::optional<std::uint64_t>& seed = f->seed;
+    const std::string &trace = f->trace, &data_dir = f->data_dir, &shots = f->shots, &scope = f->scope;
     BotOptions o = default_bot_options(level.value_or(1));
     if (seed) o.run.seed = *seed;
     o.run.trace_file = trace;
@@ -399,27 +414,14 @@ int demo_command(Args args) {
 
 // The plain start: the game in a window, or the autoplayer's demo without a display.
 int game_command(Args args) {
-    std::optional<int> level;
-    std::optional<std::uint64_t> seed;
-    std::string data_dir, scope;
-    ArgWalker w(args);
-    while (!w.done()) {
-        std::string_view flag = w.next();
-        if (flag == "--level") {
-            if (level) throw UsageError{"--level given twice"};
-            level = parse_number<int>(flag, w.value(flag));
-            if (*level < 1) throw UsageError{"--level counts from 1"};
-        } else if (flag == "--seed") {
-            if (seed) throw UsageError{"--seed given twice"};
-            seed = parse_number<std::uint64_t>(flag, w.value(flag));
-        } else if (flag == "--data-dir") {
-            set_once(data_dir, flag, w.value(flag));
-        } else if (flag == "--scope") {
-            set_once(scope, flag, w.value(flag));
-        } else {
-            throw UsageError{"unknown option " + std::string(flag), true};
-        }
+    std::optional<LevelFlags> f = parse_level_flags(args, false);
+    if (!f) {
+        std::printf("%.*s", static_cast<int>(kGameUsage.size()), kGameUsage.data());
+        return 0;
     }
+    const std::optional<int>& level = f->level;
+    const std::optional<std::uint64_t>& seed = f->seed;
+    const std::string &data_dir = f->data_dir, &scope = f->scope;
     PlayOptions play;
     play.run.scene = "1";
     play.run.level = level.value_or(1);
