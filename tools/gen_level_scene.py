@@ -541,6 +541,10 @@ def scene():
                             {"type": "breath_sound", "fields": {"green_sound": "@clip:breath_calm",
                                                                  "red_sound": "@clip:breath_heavy"}}]},
             {"name": "StoreItems", "tag": "store_item_controller", "components": [{"type": "store_item_controller"}]},
+            # The air strike's guided shot; the HUD's buttons are out of reach while it lines up.
+            {"name": "GuidedShot", "components": [{"type": "guided_golden_shot", "fields": {"objs_to_disable": [
+                "@/HUD/Ingame/AirStrikeBtn", "@/HUD/Ingame/MedicBtn", "@/HUD/Ingame/TopBar/Pause"]}}]},
+            {"name": "GoldenReset", "components": [{"type": "golden_bullet_setter"}]},
             # Touches press the HUD's buttons and drag the zoom slider.
             {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         ],

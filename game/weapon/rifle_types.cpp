@@ -10,6 +10,7 @@
 #include "game/weapon/MouseLook.h"
 #include "game/weapon/ZoomInOut.h"
 #include "game/weapon/cal_board_score.h"
+#include "game/weapon/golden_bullet_setter.h"
 #include "game/weapon/guided_golden_shot.h"
 #include "game/weapon/target_controller.h"
 
@@ -19,6 +20,7 @@ namespace game {
 void register_rifle_types(bv::TypeRegistry& registry) {
     registry.add<game_data>();
     registry.add<guided_golden_shot>();
+    registry.add<golden_bullet_setter>();
     registry.add<Gun>();
     registry.add<GunHanddle>();
     registry.add<FPSInputController>();

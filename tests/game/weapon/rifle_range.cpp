@@ -23,9 +23,9 @@ void rifle_bullet_probe::describe(bv::Describe<rifle_bullet_probe>& d) {
 
 RifleRange::RifleRange() { bv::TypeRegistry::instance().add<rifle_bullet_probe>(); }
 
-void RifleRange::open(int level) {
+void RifleRange::open(int level, std::string_view scene) {
     if (!engine.settings().has_key(progress::tutorial)) engine.settings().set_int(progress::tutorial, 1);
-    load(level, "rifle_range");
+    load(level, scene);
     run_for(1.0);
 }
 

@@ -34,8 +34,9 @@ class RifleRange : public LevelScene {
 protected:
     RifleRange();
 
-    // Loads the range with the tutorial done and lets the opening swing and the rifle settle.
-    void open(int level = 0);
+    // Loads the range (or another scene with the same rig) with the tutorial done and lets the
+    // opening swing and the rifle settle.
+    void open(int level = 0, std::string_view scene = "rifle_range");
 
     // A harness touch action: phase "down", "move", "up" or "cancel" at pixel (x, y).
     void touch(std::string_view phase, int finger, float x, float y);
