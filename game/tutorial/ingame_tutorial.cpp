@@ -51,6 +51,9 @@ void ingame_tutorial::aim_tut() {
 void ingame_tutorial::aim_tut_com() { step(aim, shoot); }
 
 void ingame_tutorial::shoot_tut_com() {
+    // A shot before the aim watch found its ring skips the shoot step; the aim hint must not
+    // stay on screen for the rest of the level.
+    set_shown(aim, false);
     set_shown(shoot, false);
     engine().settings().set_int(progress::tutorial, 1);
 }

@@ -61,6 +61,15 @@ TEST_F(tutorial_scene, PanelsStepInOrderAndTheShotMarksTheTutorialDone) {
     EXPECT_EQ(engine.settings().get_int("tutorial", -1), 1);
 }
 
+TEST_F(tutorial_scene, AShotBeforeTheAimWatchFiresStillClearsTheHints) {
+    load_with_key(0);
+    for (const char* op : {"total_bullets_tut", "time_tut", "score_tut", "auto", "stablizer_tut", "aim_tut"}) send(op);
+    EXPECT_EQ(panels(), "00000010");
+    send("shoot_tut_com");  // the look reports the shot; the watch never saw the 5 ring
+    EXPECT_EQ(panels(), "00000000");
+    EXPECT_EQ(engine.settings().get_int("tutorial", -1), 1);
+}
+
 TEST_F(tutorial_scene, DoneTutorialShowsNoPanel) {
     load_with_key(1);
     EXPECT_EQ(panels(), "00000000");
