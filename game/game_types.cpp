@@ -38,6 +38,7 @@ void register_game_types(bv::TypeRegistry& registry) {
     register_rifle_types(registry);
     register_golden_types(registry);
     register_tutorial_types(registry);
+    register_presentation_types(registry);
 }
 
 }  // namespace game
