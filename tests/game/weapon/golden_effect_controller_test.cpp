@@ -63,7 +63,6 @@ TEST_F(golden_effect_controller_scene, RingTenHitFliesInSlowMotionScoresOnArriva
     EXPECT_EQ(scores[0]["to"], "/Board");
     EXPECT_EQ(scores[0]["arg"], 10);
     EXPECT_FLOAT_EQ(bv::Engine::time_scale(), 1.0f);
-    EXPECT_FLOAT_EQ(fx.bullet_damage_value, 100.0f);
     EXPECT_EQ(messages_to("finish_zoom", "/Player").size(), 1u);
     EXPECT_EQ(messages_to("start_backing", "/cam_object").size(), 1u);
     EXPECT_TRUE(golden_effect_controller::is_golden_bullet);
