@@ -114,8 +114,9 @@ def start_panel():
             ("Seconds left at the finish", "StarTimeText")]):
         rows += goal_row("Goal%d" % i, caption, 120 - 52 * i, value, w)
     return dialog("StartPanel", (w, 580), [
-        label("Title", "LEVEL", (-20, 236), (220, 64), 48, WHITE, "middle_right", pivot=(1, 0.5)),
-        label("LevelText", "1", (0, 236), (160, 64), 48, GOLD, "middle_left", pivot=(0, 0.5)),
+        # "LEVEL" and the number meet a little right of the middle, so the pair reads centred.
+        label("Title", "LEVEL", (40, 236), (220, 64), 48, WHITE, "middle_right", pivot=(1, 0.5)),
+        label("LevelText", "1", (60, 236), (160, 64), 48, GOLD, "middle_left", pivot=(0, 0.5)),
         label("Subtitle", "Mission goals: each one met earns a star", (0, 180), (600, 36), 22, LIGHT),
         *rows,
         label("Hint", "Hold to aim through the scope, lift to fire", (0, -150), (600, 32), 20, LIGHT),
@@ -167,7 +168,8 @@ def ingame_panel():
     return obj("Ingame", [stretch()], [
         # Under everything else of the panel: a touch that lands on no button starts an aim.
         obj("AimArea", [stretch(), image([0, 0, 0, 0], raycast=True)]),
-        label("AimHint", "Hold to aim - lift to fire", (0, 26), (600, 30), 20, [1, 1, 1, 0.75], anchor=(0.5, 0), pivot=(0.5, 0)),
+        # Above the scope's aim-timer bar, which sits at the bottom while zoomed.
+        label("AimHint", "Hold to aim - lift to fire", (0, 80), (600, 30), 20, [1, 1, 1, 0.75], anchor=(0.5, 0), pivot=(0.5, 0)),
         top,
         slider,
         item_button("AirStrikeBtn", "icon_air_strike", ORANGE_BTN, 206, "air_strike_pressed", "AirStrikeCount", "AIR STRIKE"),
@@ -221,8 +223,9 @@ def success_panel():
         rows.append(label(value, "-", (150, y), (140, 44), 30, GOLD, "middle_right", pivot=(1, 0.5)))
         rows.append(obj("Tick%d" % i, [rect((0.5, 0.5), (230, y), (48, 48)),
                                        image(WHITE, "tick", image_type="filled", fill_method="horizontal")], active=False))
-    rows.append(label("RingNoCaption", "scoring at least", (-w / 2 + 250, 90 - 56 * 2 - 24), (120, 24), 16, LIGHT, "middle_left", pivot=(0, 0.5)))
-    rows.append(label("RingNo", "-", (-w / 2 + 330, 90 - 56 * 2 - 24), (60, 24), 16, GOLD, "middle_left", pivot=(0, 0.5)))
+    # Under "High hits needed", between its row and the next.
+    rows.append(label("RingNoCaption", "scoring at least", (-w / 2 + 40, 90 - 56 * 2 - 25), (150, 22), 16, LIGHT, "middle_left", pivot=(0, 0.5)))
+    rows.append(label("RingNo", "-", (-w / 2 + 168, 90 - 56 * 2 - 25), (60, 22), 16, GOLD, "middle_left", pivot=(0, 0.5)))
     buttons = [
         button("Home", "HOME", (-210, -250), (170, 68), GREY_BTN, [call("home_btn_pressed")], active=False),
         # Straight back into this level; the loading screen's restart takes over when it exists.
@@ -317,8 +320,9 @@ def hud():
         zoom_panel(),
         obj("DamageOverlay", [stretch(),
                               dict(image([1, 1, 1, 0.85], "damage_vignette"), enabled=False),
-                              {"type": "Animation", "enabled": False,
-                               "fields": {"clips": ["@anim:damage_pulse"], "play_automatically": True}}],
+                              # The aim timer switches the picture and its pulse on together.
+                              {"type": "Animator", "enabled": False,
+                               "fields": {"controller": "@animator:damage_overlay"}}],
             tag="damage"),
         ingame_panel(),
         obj("AdArea", [rect((0, 0), (0, 0), (0, 50), pivot=(0.5, 0), anchor_max=(1, 0))]),
