@@ -37,6 +37,13 @@ SceneManager::~SceneManager() {
 }
 
 void SceneManager::load_scene_now(std::string_view name) {
+    if (engine_.in_frame()) {
+        // Replacing every object while the frame still walks them would pull the world out from
+        // under the caller: the switch waits for the end of this frame instead.
+        log_warning("load_scene_now(\"" + std::string(name) + "\") during a frame: the scene switches at its end");
+        load_scene(name);
+        return;
+    }
     SceneDescription scene = engine_.services().get<Content>().read_scene(name);
     activate(scene);
 }

@@ -60,7 +60,8 @@ public:
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
-    // Between frames only. A bad file throws ContentError and the current scene stays.
+    // Between frames. A bad file throws ContentError and the current scene stays. Asked for
+    // during a frame, it logs a warning and switches at the end of that frame like load_scene.
     void load_scene_now(std::string_view name);
     // At the end of this frame; a bad file is logged and the current scene stays.
     void load_scene(std::string_view name);

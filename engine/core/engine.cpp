@@ -135,6 +135,12 @@ void Engine::step(double real_seconds) {
     delta_time_ = static_cast<float>(scaled);
     time_ += scaled;
 
+    in_frame_ = true;
+    // Cleared again below, before the systems' end of frame; also when something throws.
+    struct FrameFlag {
+        bool& flag;
+        ~FrameFlag() { flag = false; }
+    } frame_flag{in_frame_};
     input_.advance_frame();
     run_starts();
     run_fixed_steps();
@@ -142,6 +148,7 @@ void Engine::step(double real_seconds) {
     run_due_work();
     run_hook(kHookLateUpdate, &Component::late_update);
     sweep_destroys();
+    in_frame_ = false;
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->end_of_frame();
     sweep_routines();
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();

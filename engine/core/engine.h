@@ -132,6 +132,10 @@ public:
     [[nodiscard]] int screen_height() const { return screen_height_; }
     void set_screen_size(int width, int height);
 
+    // True from the start of a frame until its destroys are swept: no structural change such as
+    // a scene switch may happen then. Systems' end_of_frame() and render() run outside it.
+    [[nodiscard]] bool in_frame() const { return in_frame_; }
+
     void add_system(EngineSystem* system);
     void remove_system(EngineSystem* system);
 
@@ -195,6 +199,7 @@ private:
     double fixed_time_ = 0.0;
     float delta_time_ = 0.0f;
     bool in_fixed_ = false;
+    bool in_frame_ = false;
     double unscaled_time_ = 0.0;
     float unscaled_delta_ = 0.0f;
     std::int64_t frame_ = 0;

@@ -100,6 +100,28 @@ TEST_F(SceneManager, LoadSceneNowReplacesTheSceneAndTellsListeners) {
     EXPECT_EQ(loaded_.size(), 2u);
 }
 
+TEST_F(SceneManager, LoadSceneNowFromInsideAFrameWaitsForItsEnd) {
+    scenes_->load_scene_now("content_basic");
+    // A component switching the scene from its own update, as a careless button handler would.
+    GameObject& caller = engine_.create_object("Caller");
+    caller.set_survives_scene_changes(true);
+    Probe& probe = caller.add_component<Probe>();
+    bool asked = false;
+    probe.on_update = [&](Probe&) {
+        if (asked) return;
+        asked = true;
+        bv::SceneManager::of(engine_).load_scene_now("content_other");
+        EXPECT_TRUE(engine_.find_path("/World")) << "nothing is replaced while the frame runs";
+    };
+    bv::LogCapture log;
+    engine_.step(kFrame);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(engine_.scene_name(), "content_other") << "switched at the end of the frame";
+    EXPECT_EQ(engine_.find_path("/World"), nullptr);
+    EXPECT_TRUE(log.contains("load_scene_now(\"content_other\") during a frame"));
+    EXPECT_FALSE(engine_.in_frame());
+}
+
 TEST_F(SceneManager, BadContentIsRefusedNamingFileObjectAndField) {
     struct Case {
         const char* scene;
