@@ -226,11 +226,12 @@ def success_panel():
     # Under "High hits needed", between its row and the next.
     rows.append(label("RingNoCaption", "scoring at least", (-w / 2 + 40, 90 - 56 * 2 - 25), (150, 22), 16, LIGHT, "middle_left", pivot=(0, 0.5)))
     rows.append(label("RingNo", "-", (-w / 2 + 168, 90 - 56 * 2 - 25), (60, 22), 16, GOLD, "middle_left", pivot=(0, 0.5)))
+    # No HOME button yet: the main menu it leads to does not exist, and its loading screen would
+    # wait for ever. RETRY goes straight back into this level and NEXT into the next one; the
+    # loading screen's restart and scene choice take over when they exist.
     buttons = [
-        button("Home", "HOME", (-210, -250), (170, 68), GREY_BTN, [call("home_btn_pressed")], active=False),
-        # Straight back into this level; the loading screen's restart takes over when it exists.
-        button("Restart", "RETRY", (0, -250), (170, 68), BLUE_BTN, [call("start_play")], active=False),
-        button("Next", "NEXT", (210, -250), (170, 68), GREEN_BTN, [call("next_button_pressed"), call("start_play")],
+        button("Restart", "RETRY", (-110, -250), (190, 68), BLUE_BTN, [call("start_play")], active=False),
+        button("Next", "NEXT", (110, -250), (190, 68), GREEN_BTN, [call("next_button_pressed"), call("start_play")],
                active=False),
     ]
     panel = dialog("LevelComplete", (w, 640), [
@@ -246,7 +247,7 @@ def success_panel():
     panel["components"].append({"type": "level_success", "fields": {
         "stars": [box + "Star%d" % i for i in range(4)],
         "ticks": [box + "Tick%d" % i for i in range(4)],
-        "btns_to_activate": [box + "Home", box + "Restart", box + "Next"],
+        "btns_to_activate": [box + "Restart", box + "Next"],
         "score_req_text": box + "ReqScore",
         "miss_bullets_text": box + "SaveBullets",
         "more_than_rings_text": box + "Rings",
@@ -268,19 +269,17 @@ def small_dialog(name, title, line, buttons, extra=()):
 def panels():
     box = lambda name: "@/HUD/%s" % name
     return [
-        dialog("PausePanel", (480, 420), [
-            label("Title", "PAUSED", (0, 150), (400, 60), 46, WHITE),
-            button("Resume", "RESUME", (0, 50), (280, 72), GREEN_BTN, [call("resume_pressed")]),
-            button("Restart", "RESTART", (0, -40), (280, 72), BLUE_BTN, [call("start_play")]),
-            button("Home", "HOME", (0, -130), (280, 72), GREY_BTN, [call("home_btn_pressed")]),
+        dialog("PausePanel", (480, 340), [
+            label("Title", "PAUSED", (0, 110), (400, 60), 46, WHITE),
+            button("Resume", "RESUME", (0, 10), (280, 72), GREEN_BTN, [call("resume_pressed")]),
+            button("Restart", "RESTART", (0, -80), (280, 72), BLUE_BTN, [call("start_play")]),
         ]),
         success_panel(),
         dialog("LevelFailed", (560, 400), [
             label("Title", "LEVEL FAILED", (0, 130), (520, 60), 46, RED),
             label("Line", "The required score was not reached.", (0, 55), (520, 36), 22, LIGHT),
             label("Line2", "Steady your aim and try again!", (0, 20), (520, 36), 22, LIGHT),
-            button("Restart", "RETRY", (-110, -110), (190, 72), BLUE_BTN, [call("start_play")]),
-            button("Home", "HOME", (110, -110), (190, 72), GREY_BTN, [call("home_btn_pressed")]),
+            button("Restart", "RETRY", (0, -110), (220, 72), BLUE_BTN, [call("start_play")]),
         ]),
         small_dialog("RewardPanel", "REWARD!", "Supplies for reaching a new level", [
             button("Ok", "OK", (0, -110), (200, 64), GREEN_BTN, [call("reward_okay_pressed")])], [
