@@ -486,6 +486,7 @@ def rifle():
                                                                           "@anim:Reload"],
                                          "play_automatically": True}},
         {"type": "AudioSource", "fields": {"play_on_awake": False}},
+        {"type": "AudioPause1"},
     ], "children": [model]}
 
 
@@ -500,6 +501,8 @@ def player():
         {"type": "Camera", "fields": {"field_of_view": 60, "near_clip": 0.1, "far_clip": 1000, "depth": 0,
                                       "clear_flags": "skybox", "culling_mask": ~(1 << RIFLE_LAYER)}},
         {"type": "AudioSource", "fields": {"play_on_awake": False}},
+        {"type": "AudioPause1"},
+        {"type": "PlayFX", "fields": {"click": "@clip:click", "request_air_strike": "@clip:golden_fire"}},
     ], "children": [gun_camera, arms]}
     cam = "@/Player/Rig/MainCamera"
     look = {"touch_moving_tex": "@/HUD/Ingame/AimArea", "anim_controller": cam + "/Arms",
@@ -537,10 +540,15 @@ def scene():
             {"name": "Announcer", "tag": "interactive_sound",
              "components": [{"type": "AudioSource", "fields": {"play_on_awake": False}}]},
             {"name": "Music", "tag": "ingame_music",
-             "components": [{"type": "AudioSource", "fields": {"loop": True, "volume": 0.6, "play_on_awake": False}},
-                            {"type": "ingame_music"}]},
+             "components": [{"type": "AudioSource", "fields": {"clip": "@clip:range_music", "loop": True, "volume": 0.6,
+                                                               "play_on_awake": False}},
+                            {"type": "AudioPause1", "fields": {"isMusic": True}},
+                            {"type": "ingame_music", "fields": {"clip1": "@clip:range_music", "clip2": "@clip:range_music"}}]},
+            # Reads the music and sound settings when the level starts.
+            {"name": "SoundSettings", "components": [{"type": "GameManager1"}]},
             {"name": "Breath", "tag": "breath_sound",
              "components": [{"type": "AudioSource", "fields": {"loop": True, "play_on_awake": False}},
+                            {"type": "AudioPause1"},
                             {"type": "breath_sound", "fields": {"green_sound": "@clip:breath_calm",
                                                                  "red_sound": "@clip:breath_heavy"}}]},
             {"name": "StoreItems", "tag": "store_item_controller", "components": [{"type": "store_item_controller"}]},

@@ -65,6 +65,19 @@ def breath(rng, period, seconds, gain):
     return out
 
 
+def pad(chords, seconds_each, gain):
+    """A soft loop of sustained chords; each chord swells in and out so the loop joins seamlessly."""
+    out = []
+    n = int(seconds_each * RATE)
+    for notes in chords:
+        for i in range(n):
+            t = i / RATE
+            envelope = math.sin(math.pi * i / n) ** 2
+            v = sum(math.sin(2 * math.pi * f * t) + 0.3 * math.sin(4 * math.pi * f * t) for f in notes) / len(notes)
+            out.append(v * envelope * gain)
+    return out
+
+
 def main():
     rng = random.Random(7)
     write("rifle_fire", mix(noise_burst(rng, 0.6, 9, 0.55, 1.0), tone(70, 0.4, 12, 0.5)))
@@ -79,6 +92,9 @@ def main():
     write("golden_hit", mix(noise_burst(rng, 0.5, 10, 0.3, 0.9), tone(180, 0.4, 9, 0.5, -120)))
     write("board_hit", mix(noise_burst(rng, 0.12, 40, 0.1, 0.6), tone(420, 0.2, 25, 0.4)))
     write("tick", tone(1400, 0.08, 50, 0.5))
+    write("click", tone(900, 0.05, 70, 0.5))
+    write("range_music", pad([(220.0, 261.6, 329.6), (174.6, 220.0, 261.6), (196.0, 246.9, 293.7),
+                              (164.8, 207.7, 246.9)], 2.0, 0.25))
 
 
 if __name__ == "__main__":

@@ -8,8 +8,24 @@ namespace game {
 BV_DEFINE_COMPONENT(ingame_music)
 
 void ingame_music::describe(bv::Describe<ingame_music>& d) {
+    d.field("clip1", &ingame_music::clip1);
+    d.field("clip2", &ingame_music::clip2);
     d.message("decrease_vol", &ingame_music::decrease_vol);
     d.message("increase_vol", &ingame_music::increase_vol);
+    d.message("change_music", &ingame_music::change_music);
+}
+
+void ingame_music::start() {
+    // A scene without a tune keeps its music object silent rather than warning about it.
+    if (bv::AudioSource* source = get_component<bv::AudioSource>(); source && source->clip) source->play();
+}
+
+void ingame_music::change_music(int i) {
+    bv::AudioSource* source = get_component<bv::AudioSource>();
+    if (!source) return;
+    source->stop();
+    source->set_clip(i == 1 ? clip1 : clip2);
+    if (source->clip) source->play();
 }
 
 void ingame_music::decrease_vol() {
