@@ -155,6 +155,22 @@ void set_once(std::string& slot, std::string_view flag, std::string_view value) 
     slot = std::string(value);
 }
 
+// A number flag that may be given once.
+template <class T>
+void set_once(std::optional<T>& slot, std::string_view flag, std::string_view value) {
+    if (slot) throw UsageError{std::string(flag) + " given twice"};
+    slot = parse_number<T>(flag, value);
+}
+
+// "--set key=value" or "--set-string key=value", added to the settings written before the scene.
+void add_setting(std::vector<SettingOverride>& settings, std::string_view flag, std::string_view text) {
+    try {
+        settings.push_back(parse_setting_assignment(text, flag == "--set-string"));
+    } catch (const HarnessError& e) {
+        throw UsageError{std::string(flag) + ": " + e.what()};
+    }
+}
+
 // Reads `run`'s flags; returns no options when the usage was asked for.
 [[nodiscard]] std::optional<HarnessOptions> parse_run_args(Args args) {
     HarnessOptions o;
@@ -170,22 +186,17 @@ void set_once(std::string& slot, std::string_view flag, std::string_view value) 
         if (flag == "--scene") {
             set_once(o.scene, flag, w.value(flag));
         } else if (flag == "--level") {
-            if (o.level) throw UsageError{"--level given twice"};
-            o.level = parse_number<int>(flag, w.value(flag));
+            set_once(o.level, flag, w.value(flag));
         } else if (flag == "--seed") {
-            if (seed) throw UsageError{"--seed given twice"};
-            seed = parse_number<std::uint64_t>(flag, w.value(flag));
+            set_once(seed, flag, w.value(flag));
         } else if (flag == "--frames") {
-            if (frames) throw UsageError{"--frames given twice"};
-            frames = parse_number<std::int64_t>(flag, w.value(flag));
+            set_once(frames, flag, w.value(flag));
             if (*frames < 0) throw UsageError{"--frames must not be negative"};
         } else if (flag == "--seconds") {
-            if (seconds) throw UsageError{"--seconds given twice"};
-            seconds = parse_number<double>(flag, w.value(flag));
+            set_once(seconds, flag, w.value(flag));
             if (*seconds < 0.0) throw UsageError{"--seconds must not be negative"};
         } else if (flag == "--fps") {
-            if (fps) throw UsageError{"--fps given twice"};
-            fps = parse_number<double>(flag, w.value(flag));
+            set_once(fps, flag, w.value(flag));
             // Above a few thousand frames per second the frame time stops meaning anything.
             if (!(*fps > 0.0) || *fps > 10000.0) throw UsageError{"--fps must be above 0 and at most 10000"};
         } else if (flag == "--input") {
@@ -197,12 +208,7 @@ void set_once(std::string& slot, std::string_view flag, std::string_view value) 
         } else if (flag == "--data-dir") {
             set_once(data_dir, flag, w.value(flag));
         } else if (flag == "--set" || flag == "--set-string") {
-            std::string_view text = w.value(flag);
-            try {
-                o.settings.push_back(parse_setting_assignment(text, flag == "--set-string"));
-            } catch (const HarnessError& e) {
-                throw UsageError{std::string(flag) + ": " + e.what()};
-            }
+            add_setting(o.settings, flag, w.value(flag));
         } else if (flag == "--dev") {
             o.dev = true;
         } else if (flag.starts_with('-')) {
@@ -257,12 +263,10 @@ struct LevelFlags {
         std::string_view flag = w.next();
         if (flag == "--help" || flag == "-h") return std::nullopt;
         if (flag == "--level") {
-            if (f.level) throw UsageError{"--level given twice"};
-            f.level = parse_number<int>(flag, w.value(flag));
+            set_once(f.level, flag, w.value(flag));
             if (*f.level < 1) throw UsageError{"--level counts from 1"};
         } else if (flag == "--seed") {
-            if (f.seed) throw UsageError{"--seed given twice"};
-            f.seed = parse_number<std::uint64_t>(flag, w.value(flag));
+            set_once(f.seed, flag, w.value(flag));
         } else if (flag == "--data-dir") {
             set_once(f.data_dir, flag, w.value(flag));
         } else if (flag == "--scope") {
@@ -362,26 +366,18 @@ int play_command(Args args) {
         if (flag == "--scene") {
             set_once(scene, flag, w.value(flag));
         } else if (flag == "--level") {
-            if (o.run.level) throw UsageError{"--level given twice"};
-            o.run.level = parse_number<int>(flag, w.value(flag));
+            set_once(o.run.level, flag, w.value(flag));
         } else if (flag == "--seed") {
-            if (seed) throw UsageError{"--seed given twice"};
-            seed = parse_number<std::uint64_t>(flag, w.value(flag));
+            set_once(seed, flag, w.value(flag));
         } else if (flag == "--frames") {
-            if (frames) throw UsageError{"--frames given twice"};
-            frames = parse_number<std::int64_t>(flag, w.value(flag));
+            set_once(frames, flag, w.value(flag));
             if (*frames < 1) throw UsageError{"--frames must be at least 1"};
         } else if (flag == "--data-dir") {
             set_once(data_dir, flag, w.value(flag));
         } else if (flag == "--content") {
             o.run.content_roots.emplace_back(std::string(w.value(flag)));
         } else if (flag == "--set" || flag == "--set-string") {
-            std::string_view text = w.value(flag);
-            try {
-                o.run.settings.push_back(parse_setting_assignment(text, flag == "--set-string"));
-            } catch (const HarnessError& e) {
-                throw UsageError{std::string(flag) + ": " + e.what()};
-            }
+            add_setting(o.run.settings, flag, w.value(flag));
         } else if (flag == "--dev") {
             o.run.dev = true;
         } else if (flag == "--stats") {
