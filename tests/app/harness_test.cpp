@@ -2,43 +2,28 @@
 // trace and dump formats, reproducibility, settings flags, input actions and refused runs.
 #include "app/harness.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <cstdlib>
-
 #include <gtest/gtest.h>
 
 #include "engine/core/codec.h"
-
-extern char** environ;
+#include "support/child_run.h"
 
 namespace bv {
 namespace {
 
 namespace fs = std::filesystem;
 
-[[nodiscard]] std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-struct ChildRun {
-    int status = -1;  // exit status, or -1 when killed by a signal
-    std::string out;
-    std::string err;
-};
+using test::ChildRun;
+using test::read_text;
 
 class HarnessRun : public testing::Test {
 protected:
@@ -63,33 +48,9 @@ protected:
     }
 
     // Runs build/<preset>/brenvale with the arguments; stdout and stderr are collected.
-    [[nodiscard]] ChildRun brenvale(const std::vector<std::string>& args) const {
-        std::string exe = BV_BINARY_DIR "/brenvale";
-        std::vector<std::string> all{exe};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-
-        std::string out_file = path("child.out"), err_file = path("child.err");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ChildRun run;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << exe;
-            return run;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = read_text(out_file);
-        run.err = read_text(err_file);
-        return run;
+    [[nodiscard]] ChildRun brenvale(const std::vector<std::string>& args,
+                                    const std::vector<std::string>& env = {}) const {
+        return test::run_brenvale(args, dir_, env);
     }
 
     // `run --scene harness` with its own data folder, plus the given flags.
@@ -404,12 +365,7 @@ TEST_F(HarnessRun, HelpPrintsUsageAndAPlainStartPlaysOrFallsBackToTheAutoplayer)
 
     // A video driver that cannot open a window stands for a machine without a display: the
     // plain start says so, and the autoplayer plays level 1 headless and pictures its aim.
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    const std::string saved = driver ? driver : "";
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ChildRun plain = brenvale({"--scope", path("scope.png")});
-    if (driver) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else unsetenv("SDL_VIDEODRIVER");
+    ChildRun plain = brenvale({"--scope", path("scope.png")}, {"SDL_VIDEODRIVER=dummy"});
     EXPECT_EQ(plain.status, 0) << plain.err;
     EXPECT_NE(plain.out.find("no display: "), std::string::npos) << plain.out;
     EXPECT_NE(plain.out.find("won level 1: "), std::string::npos) << plain.out;

@@ -2,14 +2,9 @@
 // dummy video drivers (no display needed), and the pause the window's focus loss presses.
 #include "app/play.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -19,18 +14,14 @@
 #include "engine/core/statics.h"
 #include "game/level/InGameGUI.h"
 #include "render/png_io.h"
-
-extern char** environ;
+#include "support/child_run.h"
 
 namespace bv {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct ChildRun {
-    int status = -1;
-    std::string out, err;
-};
+using test::ChildRun;
 
 class WindowedRun : public testing::Test {
 protected:
@@ -48,47 +39,9 @@ protected:
 
     [[nodiscard]] std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
-    [[nodiscard]] static std::string read(const fs::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
-
     // brenvale with the arguments, with SDL_VIDEODRIVER set as given.
     [[nodiscard]] ChildRun brenvale(const std::vector<std::string>& args, const std::string& video_driver) const {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (!std::string_view(*e).starts_with("SDL_VIDEODRIVER=") && !std::string_view(*e).starts_with("ALSOFT_DRIVERS="))
-                env.emplace_back(*e);
-        env.push_back("SDL_VIDEODRIVER=" + video_driver);
-        env.push_back("ALSOFT_DRIVERS=null");
-        std::vector<char*> envp;
-        for (std::string& s : env) envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::string exe = BV_BINARY_DIR "/brenvale";
-        std::vector<std::string> all{exe};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string out = path("out.txt"), err = path("err.txt");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ChildRun run;
-        if (spawned != 0) {
-            ADD_FAILURE() << "cannot start " << exe;
-            return run;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = read(out);
-        run.err = read(err);
-        return run;
+        return test::run_brenvale(args, dir_, {"SDL_VIDEODRIVER=" + video_driver, "ALSOFT_DRIVERS=null"});
     }
 
     [[nodiscard]] std::vector<std::string> with_test_content(std::vector<std::string> args) const {
