@@ -83,7 +83,7 @@ int run_bot(const BotOptions& options, std::FILE* out) {
     hooks.after_frame = [&](Engine& engine) {
         bot->after_frame();
         if (engine.frame_count() == kStartPanelFrames / 2) picture(engine, "start.png");
-        if (!golden_pictured)
+        if (!golden_pictured && !options.shots_dir.empty())
             for (game::golden_effect_controller* g : engine.find_objects_of_type<game::golden_effect_controller>())
                 if (g->start_movement && g->speed_lerper >= kGoldenPicturedAt) {
                     golden_pictured = true;
