@@ -1,18 +1,14 @@
 // `brenvale run --level N` on the shipped level scene: the level number reaches the game before
 // the scene loads, so the scene builds level N.
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/codec.h"
+#include "support/child_run.h"
 
 namespace bv {
 namespace {
@@ -25,13 +21,12 @@ TEST(HarnessLevel, RunBuildsTheChosenLevel) {
     fs::create_directories(dir);
     for (int level : {1, 10}) {
         const fs::path dump = dir / ("dump" + std::to_string(level) + ".json");
-        const std::string command = BV_BINARY_DIR "/brenvale run --scene 1 --frames 2 --level " +
-                                    std::to_string(level) + " --data-dir " + (dir / "data").string() + " --dump " +
-                                    dump.string() + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-        std::ifstream in(dump);
-        const Json d = Json::parse(std::string(std::istreambuf_iterator<char>(in), {}), nullptr, false);
+        const test::ChildRun run = test::run_brenvale({"run", "--scene", "1", "--frames", "2", "--level",
+                                                       std::to_string(level), "--data-dir", (dir / "data").string(),
+                                                       "--dump", dump.string()},
+                                                      dir);
+        ASSERT_EQ(run.status, 0) << run.err;
+        const Json d = Json::parse(test::read_text(dump), nullptr, false);
         ASSERT_FALSE(d.is_discarded());
         EXPECT_EQ(d["statics"]["GameManager.level_no"], level);
         bool placed = false;
