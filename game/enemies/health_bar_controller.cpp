@@ -1,7 +1,9 @@
 #include "game/enemies/health_bar_controller.h"
 
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/world/scene/camera.h"
 #include "engine/world/ui/image.h"
 
 namespace game {
@@ -15,6 +17,14 @@ void health_bar_controller::describe(bv::Describe<health_bar_controller>& d) {
 }
 
 void health_bar_controller::awake() { fg_image_bar = get_component<bv::Image>(); }
+
+void health_bar_controller::start() {
+    if (bv::Camera* cam = bv::main_camera(engine())) camera_ = &cam->game_object();
+}
+
+void health_bar_controller::late_update() {
+    if (const bv::GameObject* cam = camera_.get()) transform().set_rotation(cam->transform().rotation());
+}
 
 void health_bar_controller::change_health(int health_value) {
     bv::GameObject* strip = fg_object.get();
