@@ -112,7 +112,7 @@ def health_bar():
     return node("HealthBar", [0, 2.25, 0], [
         mesh("Back", [0, 0, 0.01], [3.1, 0.32, 0.02], "enemy_bar_back"),
         node("Fg", [0, 0, 0], [mesh("Strip", [0, 0, 0], [3, 0.24, 0.03], "enemy_bar_health")]),
-    ], scale=[0.25, 0.25, 0.25], components=[
+    ], scale=[0.3, 0.3, 0.3], components=[
         {"type": "health_bar_controller", "fields": {"fg_object": "@/Soldier/HealthBar/Fg"}}])
 
 

@@ -184,13 +184,21 @@ void enemy_controller::my_spawn_id(int id) { my_pos_id = id; }
 
 // Damage
 
-void enemy_controller::hit(int amount) {
-    health_value -= amount;
+void enemy_controller::report_health() {
     if (bv::GameObject* bar = health_dis_contrl.get()) send_to(*bar, "change_health", health_value);
+}
+
+void enemy_controller::bleed() {
     if (const bv::Template* blood = blood_prefab.get()) {
         const bv::Vec3 at = blood_ins_pos ? blood_ins_pos->transform().position() : transform().position();
         bv::instantiate(engine(), *blood, at, bv::Quat{1.0f, 0.0f, 0.0f, 0.0f});
     }
+}
+
+void enemy_controller::hit(int amount) {
+    health_value -= amount;
+    report_health();
+    bleed();
 }
 
 void enemy_controller::die(const std::string& clip_name, float fade) {
@@ -214,16 +222,13 @@ void enemy_controller::on_trigger_enter(bv::Collider& other) {
 
     // The hit, with the blast chain between the health report and the blood.
     health_value -= amount;
-    if (bv::GameObject* bar = health_dis_contrl.get()) send_to(*bar, "change_health", health_value);
+    report_health();
     if (carried && amount > kHeavyHitAbove) {
         const bv::Vec3 here = transform().position();
         for (bv::GameObject* soldier : engine().find_all_with_tag("enemy_soldier"))
             if (soldier != &game_object()) send_to(*soldier, "explode", here);
     }
-    if (const bv::Template* blood = blood_prefab.get()) {
-        const bv::Vec3 at = blood_ins_pos ? blood_ins_pos->transform().position() : transform().position();
-        bv::instantiate(engine(), *blood, at, bv::Quat{1.0f, 0.0f, 0.0f, 0.0f});
-    }
+    bleed();
 
     if (health_value <= 0 && !is_soldier_dead) {
         if (bv::Animation* a = anim.get()) a->stop();
@@ -236,11 +241,8 @@ void enemy_controller::damage() {
     if (is_soldier_dead) return;
     health_value -= kDirectHit;
     bv::log_info("damage is called " + std::to_string(health_value));
-    if (bv::GameObject* bar = health_dis_contrl.get()) send_to(*bar, "change_health", health_value);
-    if (const bv::Template* blood = blood_prefab.get()) {
-        const bv::Vec3 at = blood_ins_pos ? blood_ins_pos->transform().position() : transform().position();
-        bv::instantiate(engine(), *blood, at, bv::Quat{1.0f, 0.0f, 0.0f, 0.0f});
-    }
+    report_health();
+    bleed();
     if (health_value <= 0) die(clip(kDeathClip), kDeathFade);
 }
 

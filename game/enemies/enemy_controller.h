@@ -92,6 +92,9 @@ private:
     // The clip of a role; empty when the template names fewer clips (it is then not played).
     [[nodiscard]] const std::string& clip(int role) const;
     void play_clip(const std::string& name, float fade);
+    void report_health();
+    void bleed();
+    // Health down by `amount`, the bar told, blood shed.
     void hit(int amount);
     void die(const std::string& clip_name, float fade);
     void fire_bullet();

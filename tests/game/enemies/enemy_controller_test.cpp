@@ -13,6 +13,7 @@
 #include "engine/content/content.h"
 #include "engine/content/instantiate.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/world/animation/animation.h"
 #include "engine/world/physics/collider.h"
 #include "engine/world/physics/rigid_body.h"
@@ -386,6 +387,24 @@ TEST_F(EnemySoldier, WithoutDestinationPointsTheSlotStays) {
     step();
     EXPECT_EQ(soldier_of(s).my_pos_id, -1);
     EXPECT_EQ(s.transform().position(), at);
+}
+
+TEST_F(EnemySoldier, TemplateShortOfClipsPlaysWhatItHasAndNeverReadsPastItsList) {
+    load(1);
+    play();
+    bv::GameObject& s = bv::instantiate(engine, template_named("enemy_soldier"), {5, 0, 12}, bv::Quat{1, 0, 0, 0});
+    enemy_controller& c = soldier_of(s);
+    c.animations.resize(5);  // up to the death clip: no firing, blast or run clip
+    bv::LogCapture log;
+    step();
+    EXPECT_TRUE(log.contains("names 5 clips of the 8 it needs"));
+    EXPECT_EQ(c.current_animation, "");
+    send(s, "start_shooting");
+    run_game_time(2.0);
+    EXPECT_EQ(c.bullet_count, 0);
+    send(s, "explode", s.transform().position());
+    EXPECT_EQ(c.health_value, 0);
+    EXPECT_TRUE(c.is_soldier_dead) << "dies without its blast clip";
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ protected:
     }
 
     bv::Engine engine;
+    std::shared_ptr<const bv::Template> wreck_;
 };
 
 TEST_F(Projectiles, WhatTheProjectileTouchesDecidesWhetherItGoesOff) {
@@ -138,26 +139,24 @@ TEST_F(Projectiles, DirectHitAndBlastOnProps) {
 
 TEST_F(Projectiles, PropDiesOnceHoweverManyOfItsCollidersTheBlastReaches) {
     bv::GameObject& prop = thing("Truck", "Untagged", {0, 0, 0});
-    prop.add_component<bv::BoxCollider>().set_size({2, 1, 2});
-    for (int i = 0; i < 3; ++i) {
-        bv::GameObject& part = engine.create_object("Part" + std::to_string(i), &prop);
-        part.transform().set_local_position({static_cast<float>(i) - 1.0f, 1.0f, 0.0f});
-        part.add_component<bv::BoxCollider>();
-    }
+    for (float x : {-1.0f, 0.0f, 1.0f}) prop.add_component<bv::BoxCollider>().set_center({x, 0.5f, 0.0f});
     DamageManager& hp = prop.add_component<DamageManager>();
-    hp.HP = 0;  // at exactly 0 a prop still takes one more hit
+    hp.HP = 10;
+    wreck_ = engine.services().get<bv::Content>().load_template("enemy_blood");
+    hp.Effect = bv::Asset<bv::Template>{wreck_, "enemy_blood"};
     bv::GameObject& bomb = thing("Bomb", "Bullet", {0, 1, 0});
     Damage& blast = bomb.add_component<Damage>();
     blast.Explosive = true;
     blast.ExplosionRadius = 5.0f;
     blast.set_damage_value(10);
     engine.step(kFrame);
-    // The blast reaches the prop's own collider only: its parts carry no DamageManager.
     engine.send(bomb, "Active");
+    // The first collider takes it to 0 and kills it; at exactly 0 the second still hits, the
+    // third finds it below 0.
     EXPECT_EQ(hp.HP, -10);
-    engine.send(prop, "ApplyDamage", 10);
-    EXPECT_EQ(hp.HP, -10) << "below 0 no hit counts";
-    engine.send(prop, "Dead");
+    int wrecks = 0;
+    for (const auto& o : engine.objects()) wrecks += o->name() == "Blood" ? 1 : 0;
+    EXPECT_EQ(wrecks, 1) << "one wreck";
     engine.step(kFrame);
     EXPECT_EQ(engine.find_path("/Truck"), nullptr);
 }
