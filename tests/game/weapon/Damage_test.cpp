@@ -64,6 +64,7 @@ protected:
 
     bv::Engine engine;
     std::shared_ptr<const bv::Template> wreck_;
+    std::shared_ptr<const bv::Template> piece_;
 };
 
 TEST_F(Projectiles, WhatTheProjectileTouchesDecidesWhetherItGoesOff) {
@@ -221,6 +222,31 @@ TEST_F(Projectiles, DebrisSizes) {
         engine.destroy(o);
         engine.step(kFrame);
     }
+}
+
+TEST_F(Projectiles, DebrisFliesFromAroundTheBlastAndGoesAfterItsLifetime) {
+    piece_ = engine.services().get<bv::Content>().load_template("enemy_blood");
+    bv::GameObject& o = thing("Debris", "Untagged", {10, 0, 0});
+    ExplosionObject& e = o.add_component<ExplosionObject>();
+    e.Prefab = bv::Asset<bv::Template>{piece_, "enemy_blood"};
+    e.Num = 12;
+    e.Scale = 2;
+    e.LifeTimeObject = 0.2f;
+    engine.step(kFrame);
+    int pieces = 0;
+    for (const auto& p : engine.objects()) {
+        if (p->name() != "Blood") continue;
+        ++pieces;
+        const bv::Vec3 off = p->transform().position() - bv::Vec3(10, 0, 0);
+        EXPECT_GE(off.x, -1.0f);
+        EXPECT_LE(off.x, 0.9f);
+        EXPECT_GE(off.y, -1.0f);
+        EXPECT_LE(off.y, 1.9f);
+        EXPECT_EQ(p->transform().local_scale(), bv::Vec3(2.0f));
+    }
+    EXPECT_EQ(pieces, 12);
+    run(0.25);
+    for (const auto& p : engine.objects()) EXPECT_NE(p->name(), "Blood");
 }
 
 TEST_F(Projectiles, FlashDimsBySecond) {
