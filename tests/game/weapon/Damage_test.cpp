@@ -79,10 +79,9 @@ TEST_F(Projectiles, WhatTheProjectileTouchesDecidesWhetherItGoesOff) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
-        Damage& d = drop_onto(c.tag, 20, true);
-        bv::GameObject& shot = d.game_object();
+        drop_onto(c.tag, 20, true);
         run(0.5);
-        EXPECT_EQ(shot.destroy_requested() || !engine.find_path("/Shot"), c.goes_off);
+        EXPECT_EQ(engine.find_path("/Shot") == nullptr, c.goes_off);
         EXPECT_EQ(sent("explode", "/Wall"), c.explode_to_wall);
         for (bv::GameObject* o : {engine.find_path("/Shot"), engine.find_path("/Wall")})
             if (o) engine.destroy(*o);
@@ -109,12 +108,11 @@ TEST_F(Projectiles, HeavyProjectileSendsEverySoldierItsPoint) {
 
 TEST_F(Projectiles, DirectHitAndBlastOnProps) {
     // A direct hit hurts only what it touches.
-    Damage& direct = drop_onto("Untagged", 30);
+    drop_onto("Untagged", 30);
     DamageManager& wall = engine.find_path("/Wall")->add_component<DamageManager>();
     bv::GameObject& near = thing("Crate", "Untagged", {3, 0, 0});
     near.add_component<bv::BoxCollider>();
     DamageManager& crate = near.add_component<DamageManager>();
-    (void)direct;
     run(0.5);
     EXPECT_EQ(wall.HP, 70);
     EXPECT_EQ(crate.HP, 100);
