@@ -399,7 +399,7 @@ def hud():
 def armour_box():
     """Armour points left, beside the health."""
     return obj("ArmourBox", [rect((0.5, 0.5), (290, 0), (150, 70), pivot=(0, 0.5))], [
-        obj("Icon", [rect((0, 0.5), (0, -6), (40, 40), pivot=(0, 0.5)), image([0.55, 0.75, 1.0, 1], "icon_heart")]),
+        obj("Icon", [rect((0, 0.5), (0, -6), (40, 40), pivot=(0, 0.5)), image(WHITE, "icon_shield")]),
         label("Caption", "ARMOUR", (48, 20), (100, 24), 16, LIGHT, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5)),
         label("ArmourText", "0", (48, -10), (100, 44), 36, WHITE, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5))])
 
