@@ -62,6 +62,20 @@ LEVELS = {
 SOLDIERS = {1: 1, 2: 1, 3: 2, 4: 2, 5: 3, 6: 3, 7: 4, 8: 4, 9: 5, 10: 5}
 SOLDIER = 0  # slot 0 of game_starter.prefabs_enemy_objs
 
+# Waves of soldiers by level: (max_waves, min_enemies, max_of_wave). A wave has 3 to
+# max_of_wave - 1 soldiers and takes the spawn points from the first on, which are the standing
+# soldiers' points, so max_of_wave - 1 stays within the level's soldier count. Levels not listed
+# release no waves; their spawner still carries the rocket allowance into the level.
+WAVES = {6: (1, 0, 4), 7: (1, 0, 5), 8: (2, 0, 5), 9: (2, 0, 6), 10: (2, 1, 6)}
+NO_WAVES = (0, 0, 4)
+
+
+def wave_spawner(level):
+    max_waves, min_enemies, max_of_wave = WAVES.get(level, NO_WAVES)
+    return {"name": "Waves", "components": [{"type": "enemy_spawner", "fields": {
+        "enemy_soldier_prefab": "@template:enemy_soldier", "max_waves": max_waves,
+        "min_enemies": min_enemies, "max_of_wave": max_of_wave}}]}
+
 
 def soldier_places(row, count):
     """(x, z) of each soldier: out to the sides of the boards, alternating left and right and
@@ -181,17 +195,14 @@ def scenery(level, far):
 def env_template(level, row):
     name = "Env%d" % level
     far = max(z for _, z in row["boards"])
-    spawns = []
-    elements = []
+    # The soldiers' points lead the list: waves start at the first point.
+    spawns, elements, dests = soldier_spawns(level, row, 0)
     for i, (x, z) in enumerate(row["boards"]):
         spawns.append({"name": "Spawn%d" % len(spawns), "position": [x, 0, z]})
         elements.append(BOARD)
     for x, z in row["blockers"]:
         spawns.append({"name": "Spawn%d" % len(spawns), "position": [x, 0, z]})
         elements.append(BLOCKER)
-    soldier_points, soldier_elements, dests = soldier_spawns(level, row, len(spawns))
-    spawns += soldier_points
-    elements += soldier_elements
     record = {
         "array_enemy_pos": ["@/%s/Spawns/%s" % (name, s["name"]) for s in spawns],
         "level_elements": elements,
@@ -230,6 +241,7 @@ def env_template(level, row):
          "components": [{"type": "dest_positions", "fields": {
              "dest_pos": ["@/%s/DestPoints/%s" % (name, d["name"]) for d in dests]}}]},
         {"name": "Scenery", "children": scenery(level, far)},
+        wave_spawner(level),
     ]
     return {"root": {
         "name": name, "tag": "env",
