@@ -211,11 +211,11 @@ def launcher_hud(rect, image, text, obj, button_image):
                                 "crosshair": "@/HUD/Launcher/Crosshair",
                                 "rockets_text": "@/HUD/Launcher/Rockets/Count"}}], [
         obj("Crosshair", [rect((0.5, 0.5), (0, 0), (48, 48)), image([1, 1, 1, 0.9], "crosshair")]),
-        obj("fire_btn", [rect((1, 0), (-110, 190), (150, 150)), button_image([1, 1, 1, 0.95], "icon_fire")]),
-        obj("SwitchBtn", [rect((1, 0), (-110, 340), (110, 110)), button_image([1, 1, 1, 0.95], "icon_gun"),
+        obj("fire_btn", [rect((1, 0), (-110, 340), (150, 150)), button_image([1, 1, 1, 0.95], "icon_fire")]),
+        obj("SwitchBtn", [rect((1, 0), (-110, 500), (110, 110)), button_image([1, 1, 1, 0.95], "icon_gun"),
                           {"type": "Button", "fields": {"on_click": [
                               {"target": CAM, "type": "WeaponController", "operation": "switch_weapon"}]}}]),
-        obj("Rockets", [rect((1, 0), (-250, 150), (120, 56))], [
+        obj("Rockets", [rect((1, 0), (-250, 300), (120, 56))], [
             obj("Icon", [rect((0, 0.5), (28, 0), (40, 40)), image([1, 1, 1, 1], "icon_rocket")]),
             obj("Count", [rect((1, 0.5), (-30, 0), (60, 50)), text("0", 34)]),
         ]),

@@ -6,6 +6,7 @@
 #include "engine/world/ui/image.h"
 #include "engine/world/ui/text.h"
 #include "game/level/InGameGUI.h"
+#include "game/weapon/Gun.h"
 
 namespace game {
 
@@ -29,7 +30,9 @@ void launcher_sight::late_update() {
     if (!gui) return;
     if (bv::Image* mark = crosshair.get()) {
         bv::GameObject& o = mark->game_object();
-        if (o.active_self() != gui->should_show_crosshair) o.set_active(gui->should_show_crosshair);
+        // The scope has a crosshair of its own.
+        const bool shown = gui->should_show_crosshair && !Gun::Zooming;
+        if (o.active_self() != shown) o.set_active(shown);
         mark->color = gui->red_cross_hair ? enemy_color : normal_color;
     }
     if (bv::Text* count = rockets_text.get(); count && gui->rocket_remaining != shown_rockets) {

@@ -1,5 +1,5 @@
 // What the HUD ("ingamegui") shows of the launchers: the crosshair while the current weapon uses
-// it, red while it lies on an enemy, and the rockets left. Reads the HUD's flags every frame;
+// it and the rifle's scope is down, red while it lies on an enemy, and the rockets left. Reads the HUD's flags every frame;
 // the text is rewritten only when the count changes.
 #pragma once
 
