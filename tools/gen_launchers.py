@@ -115,7 +115,7 @@ def launcher_case():
         "name": "Case",
         "components": [{"type": "BoxCollider", "fields": {"size": [0.03, 0.03, 0.08]}},
                        {"type": "RigidBody", "fields": {"mass": 0.02}}],
-        "children": [mesh("Brass", [0, 0, 0], [0.03, 0.03, 0.08], "launcher_brass", kind="cylinder",
+        "children": [mesh("Brass", [0, 0, 0], [0.03, 0.08, 0.03], "launcher_brass", kind="cylinder",
                           rotation=[90, 0, 0])],
     }}
 
@@ -130,7 +130,7 @@ def air_strike_plane():
             {"type": "AudioPause1"},
         ],
         "children": [
-            mesh("Fuselage", [0, 0, 0], [1.4, 1.2, 9], "plane_body", kind="cylinder", rotation=[90, 0, 0]),
+            mesh("Fuselage", [0, 0, 0], [1.4, 9, 1.2], "plane_body", kind="cylinder", rotation=[90, 0, 0]),
             mesh("Cockpit", [0, 0.6, 2.6], [0.9, 0.6, 1.8], "plane_glass", kind="sphere"),
             mesh("Wings", [0, 0, -0.5], [11, 0.18, 2.4], "plane_body"),
             mesh("Tail", [0, 1.2, -4], [0.18, 2.0, 1.4], "plane_body"),
@@ -163,14 +163,14 @@ def model(name, parts):
 
 def launcher_holder():
     rocket_model = model("RocketModel", [
-        mesh("Tube", [0, 0, 0.1], [0.09, 0.09, 0.6], "launcher_olive", kind="cylinder", rotation=[90, 0, 0]),
+        mesh("Tube", [0, 0, 0.1], [0.09, 0.6, 0.09], "launcher_olive", kind="cylinder", rotation=[90, 0, 0]),
         mesh("Grip", [0, -0.07, 0], [0.03, 0.08, 0.04], "launcher_metal"),
         mesh("Sight", [0.05, 0.04, 0.05], [0.02, 0.04, 0.06], "launcher_metal")])
     gun_model = model("GunModel", [
         mesh("Receiver", [0, 0, 0], [0.07, 0.08, 0.3], "launcher_metal"),
-        mesh("BarrelL", [-0.02, 0.01, 0.24], [0.02, 0.02, 0.22], "launcher_metal", kind="cylinder",
+        mesh("BarrelL", [-0.02, 0.01, 0.24], [0.02, 0.22, 0.02], "launcher_metal", kind="cylinder",
              rotation=[90, 0, 0]),
-        mesh("BarrelR", [0.02, 0.01, 0.24], [0.02, 0.02, 0.22], "launcher_metal", kind="cylinder",
+        mesh("BarrelR", [0.02, 0.01, 0.24], [0.02, 0.22, 0.02], "launcher_metal", kind="cylinder",
              rotation=[90, 0, 0]),
         mesh("Grip", [0, -0.07, -0.05], [0.03, 0.08, 0.04], "launcher_olive")])
     holder = CAM + "/"
@@ -205,17 +205,18 @@ def launcher_holder():
 
 def launcher_hud(rect, image, text, obj, button_image):
     """The fire and switch buttons, the crosshair and the rocket count, with the level scene's
-    own UI helpers."""
+    own UI helpers. The buttons sit in the bottom left corner, below the zoom slider and clear
+    of the soldiers, who stand out to the sides at mid height."""
     return obj("Launcher", [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)),
                             {"type": "launcher_sight", "fields": {
                                 "crosshair": "@/HUD/Launcher/Crosshair",
                                 "rockets_text": "@/HUD/Launcher/Rockets/Count"}}], [
         obj("Crosshair", [rect((0.5, 0.5), (0, 0), (48, 48)), image([1, 1, 1, 0.9], "crosshair")]),
-        obj("fire_btn", [rect((1, 0), (-110, 340), (150, 150)), button_image([1, 1, 1, 0.95], "icon_fire")]),
-        obj("SwitchBtn", [rect((1, 0), (-110, 500), (110, 110)), button_image([1, 1, 1, 0.95], "icon_gun"),
+        obj("fire_btn", [rect((0, 0), (100, 100), (140, 140)), button_image([1, 1, 1, 0.95], "icon_fire")]),
+        obj("SwitchBtn", [rect((0, 0), (225, 75), (90, 90)), button_image([1, 1, 1, 0.95], "icon_gun"),
                           {"type": "Button", "fields": {"on_click": [
                               {"target": CAM, "type": "WeaponController", "operation": "switch_weapon"}]}}]),
-        obj("Rockets", [rect((1, 0), (-250, 300), (120, 56))], [
+        obj("Rockets", [rect((0, 0), (225, 150), (120, 50))], [
             obj("Icon", [rect((0, 0.5), (28, 0), (40, 40)), image([1, 1, 1, 1], "icon_rocket")]),
             obj("Count", [rect((1, 0.5), (-30, 0), (60, 50)), text("0", 34)]),
         ]),
