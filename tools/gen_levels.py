@@ -70,6 +70,33 @@ WAVES = {6: (1, 0, 4), 7: (1, 0, 5), 8: (2, 0, 5), 9: (2, 0, 6), 10: (2, 1, 6)}
 NO_WAVES = (0, 0, 4)
 
 
+# A patrol vehicle walking a path behind the boards in some levels: (speed, back_and_forth).
+# It has no collider, so it never stops a shot; it is scenery that moves.
+PATROLS = {8: (6, True), 9: (8, False), 10: (9, True)}
+
+
+def patrol(level, row):
+    if level not in PATROLS:
+        return []
+    speed, back_and_forth = PATROLS[level]
+    name = "Env%d" % level
+    far = max(z for _, z in row["boards"])
+    wide = max(abs(x) for x, _ in row["boards"]) + 10
+    z = far + 9
+    points = [(-wide, z), (0, z + 4), (wide, z)] if back_and_forth else \
+        [(-wide, z), (wide, z), (wide, z + 6), (-wide, z + 6)]
+    path = {"name": "PatrolPath", "position": [points[0][0], 0, points[0][1]],
+            "children": [{"name": "Point%d" % i, "position": [x, 0, pz]} for i, (x, pz) in enumerate(points)]}
+    truck = {"name": "Patrol", "position": [points[0][0], 0, points[0][1]],
+             "components": [{"type": "move_btmlinear_pts", "fields": {
+                 "pts_container": "@/%s/PatrolPath" % name, "speed": speed, "can_upward_move": False,
+                 "should_repeat": back_and_forth}}],
+             "children": [box("Body", [0, 0.9, 0], [2.2, 1.2, 4.2], "metal_dark"),
+                          box("Cab", [0, 1.8, 0.9], [2.0, 0.8, 1.6], "metal_dark"),
+                          box("Load", [0, 1.7, -1.0], [2.0, 0.6, 1.8], "sandbag")]}
+    return [path, truck]
+
+
 def wave_spawner(level):
     max_waves, min_enemies, max_of_wave = WAVES.get(level, NO_WAVES)
     return {"name": "Waves", "components": [{"type": "enemy_spawner", "fields": {
@@ -242,6 +269,7 @@ def env_template(level, row):
              "dest_pos": ["@/%s/DestPoints/%s" % (name, d["name"]) for d in dests]}}]},
         {"name": "Scenery", "children": scenery(level, far)},
         wave_spawner(level),
+        *patrol(level, row),
     ]
     return {"root": {
         "name": name, "tag": "env",

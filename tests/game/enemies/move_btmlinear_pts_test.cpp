@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
+#include "game/enemies/combat_scene.h"
 #include "game/enemies/curveMove.h"
 #include "game/weapon/golden_effect_controller.h"
 
@@ -232,6 +233,30 @@ TEST_F(Slides, WithoutTheQuickSlideAFinishedSlideDoesNotRunAgain) {
     step(30);
     EXPECT_EQ(m.transform().position(), bv::Vec3(40, 0, 0));
     EXPECT_TRUE(follow_->active_self()) << "hidden at the start, shown again at once";
+}
+
+// The patrols of the shipped levels.
+class ShippedPatrol : public test::CombatScene {};
+
+TEST_F(ShippedPatrol, WalksItsPathBehindTheBoardsAtItsOwnHeightOnlyWhileTheLevelRuns) {
+    for (int level : {8, 9, 10}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        load(level);
+        move_btmlinear_pts* w = engine.find_object_of_type<move_btmlinear_pts>();
+        ASSERT_NE(w, nullptr);
+        ASSERT_GE(w->moving_pts.size(), 4u) << "the container and its points";
+        const bv::Vec3 start = w->transform().position();
+        step(30);
+        EXPECT_EQ(w->transform().position(), start) << "the start panel holds the game clock";
+        play();
+        std::vector<int> seen{w->current_pt};
+        for (int i = 0; i < 60 * 20; ++i) {
+            step();
+            if (w->current_pt != seen.back()) seen.push_back(w->current_pt);
+            EXPECT_EQ(w->transform().position().y, start.y);
+        }
+        EXPECT_GE(seen.size(), 3u) << "it reached points and went on";
+    }
 }
 
 }  // namespace
