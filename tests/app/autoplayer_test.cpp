@@ -6,6 +6,7 @@
 
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "game/level/GameManager.h"
 
@@ -16,9 +17,11 @@ struct Played {
     std::vector<Autoplayer::Shot> shots;
     std::optional<Autoplayer::Result> result;
     int steady = 0;
+    std::vector<bv::LogLine> log;
 };
 
 Played play_level(int level, std::uint64_t seed = 1) {
+    bv::LogCapture log;
     bv::reset_process_statics();
     bv::Engine::set_time_scale(1.0f);
     bv::EngineOptions options;
@@ -37,6 +40,7 @@ Played play_level(int level, std::uint64_t seed = 1) {
         bot.after_frame();
     }
     out.result = bot.result();
+    out.log = log.lines();
     bv::reset_process_statics();
     bv::Engine::set_time_scale(1.0f);
     return out;
@@ -52,6 +56,10 @@ TEST(Autoplayer, WinsEveryShippedLevelWithAFixedSeed) {
         EXPECT_GE(p.result->stars, 1) << "level " << level;
         EXPECT_GE(p.steady, 1) << "level " << level;
         for (const Autoplayer::Shot& s : p.shots) EXPECT_GE(s.ring, 1) << "level " << level << " shot " << s.number;
+        // The only line a played level logs: the level scene has no tutorial manager to start.
+        std::vector<std::string> said;
+        for (const bv::LogLine& l : p.log) said.push_back(l.text);
+        EXPECT_EQ(said, std::vector<std::string>{"tut_manager not found"}) << "level " << level;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/world/scene/camera.h"
 #include "engine/world/scene/render_settings.h"
@@ -277,6 +278,7 @@ protected:
 [[nodiscard]] bool is_button_green(Rgb p) { return p.g > 120 && p.r < 110 && p.b < 110; }
 
 TEST_F(LevelOneRender, StartPanelThenTheBoardUnderTheScopeCrosshair) {
+    LogCapture log;
     open_level_one();
     RgbaImage img = render();
     const ScreenRect box = ui_screen_rect(object("/HUD/StartPanel/Box"));
@@ -296,6 +298,8 @@ TEST_F(LevelOneRender, StartPanelThenTheBoardUnderTheScopeCrosshair) {
         bot.after_frame();
     }
     ASSERT_TRUE(steady) << "the autoplayer never held a steady aim";
+    // The level scene has no tutorial manager; starting the level says so, once.
+    EXPECT_EQ(log.count("tut_manager not found"), 1);
     img = render();
     EXPECT_FALSE(object("/HUD/StartPanel").active_in_hierarchy());
     // Outside the scope's circle the overlay is black, at the screen's left and right edges.
