@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "backend/sdl/gl_attributes.h"
@@ -27,7 +29,25 @@ namespace {
     return b;
 }
 
+[[nodiscard]] std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
 }  // namespace
+
+std::string window_systems_present(const std::string& x_display, const std::string& wayland_display,
+                                   const std::string& runtime_dir) {
+    std::string out;
+    if (!x_display.empty()) out = "x11";
+    // Wayland's client library connects to WAYLAND_DISPLAY, else "wayland-0", in XDG_RUNTIME_DIR.
+    const std::filesystem::path socket = wayland_display.empty() ? "wayland-0" : wayland_display;
+    std::error_code ec;
+    const bool wayland = socket.is_absolute() ? std::filesystem::exists(socket, ec)
+                         : !runtime_dir.empty() && std::filesystem::exists(std::filesystem::path(runtime_dir) / socket, ec);
+    if (wayland) out += out.empty() ? "wayland" : ",wayland";
+    return out;
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string* error) {
     WindowStart start;
@@ -37,6 +57,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string
 }
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const WindowStart& start, std::string* error) {
+    // Unless a driver was asked for, SDL is offered only the window systems that can be there:
+    // trying the others prints their failures ("XDG_RUNTIME_DIR is invalid ...") to standard error.
+    if (const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER); !hint || !*hint) {
+        const std::string present = window_systems_present(env("DISPLAY"), env("WAYLAND_DISPLAY"), env("XDG_RUNTIME_DIR"));
+        if (present.empty()) {
+            if (error) *error = "no window system found (neither DISPLAY nor a Wayland socket is there)";
+            return nullptr;
+        }
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, present.c_str(), SDL_HINT_OVERRIDE);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;

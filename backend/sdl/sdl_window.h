@@ -35,6 +35,11 @@ struct WindowEvents {
     bool resized = false;
 };
 
+// SDL's names of the window systems the environment points at, in SDL's order of preference,
+// comma-separated ("x11,wayland"); empty when there is none.
+[[nodiscard]] std::string window_systems_present(const std::string& x_display, const std::string& wayland_display,
+                                                 const std::string& runtime_dir);
+
 class SdlWindow {
 public:
     static constexpr int kStartWidth = 1280;
