@@ -23,9 +23,17 @@ namespace {
     return r;
 }
 
+// The frame the window manager put around the window. It is known only once the manager has
+// framed the mapped window, so this waits a moment for it; systems without frames answer at once.
 [[nodiscard]] WindowBorders borders_of(SDL_Window* window) {
+    constexpr int kWaits = 25, kWaitMs = 10;
     WindowBorders b;
-    if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return WindowBorders{};
+    for (int i = 0; i < kWaits; ++i) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return WindowBorders{};
+        if (b.top > 0 || b.left > 0 || b.bottom > 0 || b.right > 0) return b;
+        SDL_Delay(kWaitMs);
+    }
     return b;
 }
 
@@ -84,10 +92,12 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Windo
     set_gl_attributes();
     std::unique_ptr<SdlWindow> w(new SdlWindow());
     // Hidden until placed: the decorations are known only once the window exists.
+    // Until then a generous frame is assumed, so that the window manager finds nothing to cut.
     const SDL_Rect area = usable_area(nullptr);
+    const WindowBorders assumed{48, 8, 8, 8};
     WindowState first = start.width > 0 && start.height > 0 ? WindowState{start.width, start.height, false}
-                        : start.remembered ? clamp_to_display(*start.remembered, area.w, area.h)
-                                           : fit_first_window(area.w, area.h);
+                        : start.remembered ? clamp_to_display(*start.remembered, area.w, area.h, assumed)
+                                           : fit_first_window(area.w, area.h, assumed);
     w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width,
                                   first.height,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
