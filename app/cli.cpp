@@ -131,9 +131,11 @@ void print_usage(std::FILE* out) {
     for (const Subcommand& c : kSubcommands)
         std::fprintf(out, "  %-8.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.summary.size()), c.summary.data());
-    std::fprintf(out, "\nWithout a command, brenvale plays level 1 in a window (or, with no display, runs the\n"
-                      "autoplayer on it headless).\n\n%.*s\n%.*s", static_cast<int>(kGameUsage.size()),
-                 kGameUsage.data(), static_cast<int>(kRunUsage.size()), kRunUsage.data());
+    std::fprintf(out,
+                 "\nWithout a command, brenvale plays level 1 in a window (or, with no display, runs the\n"
+                 "autoplayer on it headless).\n\n%.*s\n%.*s",
+                 static_cast<int>(kGameUsage.size()), kGameUsage.data(), static_cast<int>(kRunUsage.size()),
+                 kRunUsage.data());
 }
 
 template <class T>

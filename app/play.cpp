@@ -116,7 +116,8 @@ int run_play(const PlayOptions& options) {
     std::int64_t frames = 0;
     double first_frame = 0.0;
     std::vector<double> frame_times;
-    if (options.stats) frame_times.reserve(options.max_frames > 0 ? static_cast<std::size_t>(options.max_frames) : 4096);
+    if (options.stats)
+        frame_times.reserve(options.max_frames > 0 ? static_cast<std::size_t>(options.max_frames) : 4096);
     for (;;) {
         WindowEvents events = window->poll(engine.input());
         if (events.quit || device.quit_requested()) break;
@@ -127,7 +128,8 @@ int run_play(const PlayOptions& options) {
         const Clock::time_point now = Clock::now();
         const double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (options.stats && frames > 0) frame_times.push_back(dt);  // the previous frame, start to start
+        // The previous frame, from its start to this one's.
+        if (options.stats && frames > 0) frame_times.push_back(dt);
         engine.step(dt);  // step 8 draws the frame
         window->swap();
         ++frames;
@@ -141,7 +143,8 @@ int run_play(const PlayOptions& options) {
         if (options.max_frames > 0 && frames >= options.max_frames) break;
         // The game may ask for fewer frames than the display shows (battery, heat).
         if (const int fps = device.target_frame_rate(); fps > 0) {
-            const Clock::time_point due = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+            const Clock::time_point due =
+                now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
             std::this_thread::sleep_until(due);
         }
     }
@@ -150,12 +153,13 @@ int run_play(const PlayOptions& options) {
         if (frames > 0) frame_times.push_back(std::chrono::duration<double>(end - last).count());
         const double seconds = std::chrono::duration<double>(end - loop_start).count();
         const FrameTimeStats f = frame_time_stats(std::move(frame_times));
-        std::printf("brenvale: %lld frames in %.2f s (%.1f per second) at %d x %d pixels\n"
-                    "brenvale: frame time p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, longest %.2f ms\n"
-                    "brenvale: first frame %.3f s after start, peak resident memory %.1f MB, %s\n",
-                    static_cast<long long>(frames), seconds, seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0,
-                    window->pixel_width(), window->pixel_height(), f.p50 * 1e3, f.p95 * 1e3, f.p99 * 1e3,
-                    f.longest * 1e3, first_frame, peak_resident_mb(), Renderer::gl_renderer_name().c_str());
+        std::printf(
+            "brenvale: %lld frames in %.2f s (%.1f per second) at %d x %d pixels\n"
+            "brenvale: frame time p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, longest %.2f ms\n"
+            "brenvale: first frame %.3f s after start, peak resident memory %.1f MB, %s\n",
+            static_cast<long long>(frames), seconds, seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0,
+            window->pixel_width(), window->pixel_height(), f.p50 * 1e3, f.p95 * 1e3, f.p99 * 1e3, f.longest * 1e3,
+            first_frame, peak_resident_mb(), Renderer::gl_renderer_name().c_str());
     }
     if (window_file) {
         std::error_code ec;

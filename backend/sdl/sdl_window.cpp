@@ -51,8 +51,10 @@ std::string window_systems_present(const std::string& x_display, const std::stri
     // Wayland's client library connects to WAYLAND_DISPLAY, else "wayland-0", in XDG_RUNTIME_DIR.
     const std::filesystem::path socket = wayland_display.empty() ? "wayland-0" : wayland_display;
     std::error_code ec;
-    const bool wayland = socket.is_absolute() ? std::filesystem::exists(socket, ec)
-                         : !runtime_dir.empty() && std::filesystem::exists(std::filesystem::path(runtime_dir) / socket, ec);
+    const bool wayland =
+        socket.is_absolute()
+            ? std::filesystem::exists(socket, ec)
+            : !runtime_dir.empty() && std::filesystem::exists(std::filesystem::path(runtime_dir) / socket, ec);
     if (wayland) out += out.empty() ? "wayland" : ",wayland";
     return out;
 }
@@ -68,7 +70,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Windo
     // Unless a driver was asked for, SDL is offered only the window systems that can be there:
     // trying the others prints their failures ("XDG_RUNTIME_DIR is invalid ...") to standard error.
     if (const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER); !hint || !*hint) {
-        const std::string present = window_systems_present(env("DISPLAY"), env("WAYLAND_DISPLAY"), env("XDG_RUNTIME_DIR"));
+        const std::string present =
+            window_systems_present(env("DISPLAY"), env("WAYLAND_DISPLAY"), env("XDG_RUNTIME_DIR"));
         if (present.empty()) {
             if (error) *error = "no window system found (neither DISPLAY nor a Wayland socket is there)";
             return nullptr;
@@ -98,10 +101,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Windo
     WindowState first = start.width > 0 && start.height > 0 ? WindowState{start.width, start.height, false}
                         : start.remembered ? clamp_to_display(*start.remembered, area.w, area.h, assumed)
                                            : fit_first_window(area.w, area.h, assumed);
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width,
-                                  first.height,
-                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                      SDL_WINDOW_HIDDEN);
+    w->window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width, first.height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!w->window_) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -142,9 +144,9 @@ void SdlWindow::place(const WindowStart& start) {
 
 bool SdlWindow::set_icon(const RgbaImage& image) {
     if (image.empty()) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()),
-                                                              image.width, image.height, 32, image.width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
     SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
     SDL_FreeSurface(surface);
@@ -216,8 +218,10 @@ void SdlWindow::toggle_fullscreen() {
 void SdlWindow::apply(const Platform& platform) {
     const int sleep = platform.sleep_timeout();
     if (!applied_once_ || sleep != applied_sleep_) {
-        if (sleep == Platform::kNeverSleep) SDL_DisableScreenSaver();
-        else SDL_EnableScreenSaver();
+        if (sleep == Platform::kNeverSleep)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
         applied_sleep_ = sleep;
         applied_once_ = true;
     }

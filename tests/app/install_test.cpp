@@ -43,11 +43,13 @@ protected:
 };
 
 TEST_F(Installed, RunsFromAnotherFolderWithItsOwnContent) {
-    ChildRun install = test::run_program(BV_CMAKE_COMMAND, {"--install", BV_BINARY_DIR, "--prefix", (dir_ / "prefix").string()}, dir_);
+    ChildRun install =
+        test::run_program(BV_CMAKE_COMMAND, {"--install", BV_BINARY_DIR, "--prefix", (dir_ / "prefix").string()}, dir_);
     ASSERT_EQ(install.status, 0) << install.out << install.err;
     const fs::path share = dir_ / "prefix" / "share";
-    for (const fs::path& f : {share / "brenvale/content/scenes/1.json", share / "brenvale/content/icons/brenvale.png",
-                              share / "applications/brenvale.desktop", share / "icons/hicolor/256x256/apps/brenvale.png"})
+    for (const fs::path& f :
+         {share / "brenvale/content/scenes/1.json", share / "brenvale/content/icons/brenvale.png",
+          share / "applications/brenvale.desktop", share / "icons/hicolor/256x256/apps/brenvale.png"})
         EXPECT_TRUE(fs::is_regular_file(f)) << f;
     const std::string desktop = test::read_text(share / "applications/brenvale.desktop");
     EXPECT_NE(desktop.find("Exec=brenvale"), std::string::npos);
@@ -57,23 +59,24 @@ TEST_F(Installed, RunsFromAnotherFolderWithItsOwnContent) {
     write_file(share / "brenvale/content/scenes/only_installed.json",
                R"({"objects": [{"name": "Here", "tag": "installed"}]})");
     const std::string dump = (dir_ / "dump.json").string();
-    ChildRun run = installed({"run", "--scene", "only_installed", "--frames", "2", "--data-dir",
-                              (dir_ / "data").string(), "--dump", dump});
+    ChildRun run = installed(
+        {"run", "--scene", "only_installed", "--frames", "2", "--data-dir", (dir_ / "data").string(), "--dump", dump});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(test::read_text(dump).find("\"installed\""), std::string::npos);
     EXPECT_FALSE(fs::exists(dir_ / "elsewhere" / "content"));
 
     // The shipped level scene loads from the installed copy too.
-    ChildRun level = installed({"run", "--scene", "1", "--level", "2", "--frames", "3", "--data-dir",
-                                (dir_ / "data").string()});
+    ChildRun level =
+        installed({"run", "--scene", "1", "--level", "2", "--frames", "3", "--data-dir", (dir_ / "data").string()});
     EXPECT_EQ(level.status, 0) << level.err;
 
     // --content lays a folder over the installed content.
     write_file(dir_ / "extra/scenes/only_extra.json", R"({"objects": [{"name": "Extra"}]})");
-    ChildRun extra = installed({"run", "--scene", "only_extra", "--frames", "1", "--content",
-                                (dir_ / "extra").string(), "--data-dir", (dir_ / "data").string()});
+    ChildRun extra = installed({"run", "--scene", "only_extra", "--frames", "1", "--content", (dir_ / "extra").string(),
+                                "--data-dir", (dir_ / "data").string()});
     EXPECT_EQ(extra.status, 0) << extra.err;
-    ChildRun missing = installed({"run", "--scene", "only_extra", "--frames", "1", "--data-dir", (dir_ / "data").string()});
+    ChildRun missing =
+        installed({"run", "--scene", "only_extra", "--frames", "1", "--data-dir", (dir_ / "data").string()});
     EXPECT_EQ(missing.status, 2) << missing.err;
 
     // check reads the installed content: the installed scene passes, a broken template put there is found.

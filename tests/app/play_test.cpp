@@ -96,8 +96,8 @@ TEST_F(WindowedRun, PlaySaysNoDisplayWithoutOneAndPlaysFramesWithOne) {
 
 TEST_F(WindowedRun, PlayWithoutADisplayLetsTheAutoplayerPlayTheLevelQuietly) {
     // No window system and no sound server: nothing but the game's own lines is printed.
-    const std::vector<std::string> bare_env{"SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=",
-                                            "ALSOFT_DRIVERS="};
+    const std::vector<std::string> bare_env{
+        "SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "ALSOFT_DRIVERS="};
     ChildRun r = test::run_brenvale({"play", "--level", "2", "--scope", path("scope.png"), "--data-dir", path("data")},
                                     dir_, bare_env);
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -117,8 +117,8 @@ TEST_F(WindowedRun, PlayWithoutADisplayLetsTheAutoplayerPlayTheLevelQuietly) {
     // A window with no sound server or card behind it plays silently, saying so once.
     std::vector<std::string> no_sound = bare_env;
     no_sound.front() = "SDL_VIDEODRIVER=offscreen";
-    ChildRun silent = test::run_brenvale(with_test_content({"play", "--scene", "render_basic", "--frames", "3"}), dir_,
-                                         no_sound);
+    ChildRun silent =
+        test::run_brenvale(with_test_content({"play", "--scene", "render_basic", "--frames", "3"}), dir_, no_sound);
     EXPECT_EQ(silent.status, 0) << silent.err;
     for (const char* noise : {"XDG_RUNTIME_DIR", "ALSA lib", "AL lib"})
         EXPECT_EQ(silent.err.find(noise), std::string::npos) << noise << " in: " << silent.err;
@@ -126,9 +126,9 @@ TEST_F(WindowedRun, PlayWithoutADisplayLetsTheAutoplayerPlayTheLevelQuietly) {
 }
 
 TEST_F(WindowedRun, WindowKeepsItsSizeForTheNextRunAndStatsGiveFrameTimes) {
-    ChildRun first = brenvale(with_test_content({"play", "--scene", "render_basic", "--frames", "4", "--size",
-                                                 "900x600", "--stats"}),
-                              "offscreen");
+    ChildRun first = brenvale(
+        with_test_content({"play", "--scene", "render_basic", "--frames", "4", "--size", "900x600", "--stats"}),
+        "offscreen");
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_NE(first.out.find("4 frames in"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("at 900 x 600 pixels"), std::string::npos) << first.out;
@@ -137,15 +137,15 @@ TEST_F(WindowedRun, WindowKeepsItsSizeForTheNextRunAndStatsGiveFrameTimes) {
     EXPECT_EQ(test::read_text(path("data/window.json")), "{\"fullscreen\":false,\"height\":600,\"width\":900}\n");
 
     // The next run opens at the remembered size.
-    ChildRun again = brenvale(with_test_content({"play", "--scene", "render_basic", "--frames", "2", "--stats"}),
-                              "offscreen");
+    ChildRun again =
+        brenvale(with_test_content({"play", "--scene", "render_basic", "--frames", "2", "--stats"}), "offscreen");
     ASSERT_EQ(again.status, 0) << again.err;
     EXPECT_NE(again.out.find("at 900 x 600 pixels"), std::string::npos) << again.out;
 
     // A damaged file is said and the window opens as new, 16:10 inside the display.
     std::ofstream(path("data/window.json"), std::ios::trunc) << "{\"width\": \"wide\"}";
-    ChildRun fresh = brenvale(with_test_content({"play", "--scene", "render_basic", "--frames", "2", "--stats"}),
-                              "offscreen");
+    ChildRun fresh =
+        brenvale(with_test_content({"play", "--scene", "render_basic", "--frames", "2", "--stats"}), "offscreen");
     ASSERT_EQ(fresh.status, 0) << fresh.err;
     EXPECT_NE(fresh.err.find("opens as new"), std::string::npos) << fresh.err;
     EXPECT_NE(test::read_text(path("data/window.json")).find("\"fullscreen\":false"), std::string::npos);

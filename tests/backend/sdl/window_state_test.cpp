@@ -22,14 +22,14 @@ TEST(WindowState, FirstWindowIsSixteenByTenAndFitsTheUsableArea) {
         int w, h;
     };
     const Case cases[] = {
-        {1920, 1050, {}, 1280, 800},               // room to spare: the preferred size
-        {1280, 800, {}, 1280, 800},                // exactly room
-        {1280, 800, {30, 1, 1, 1}, 1216, 760},     // an 800-pixel display with a title bar
-        {1366, 728, {28, 0, 0, 0}, 1120, 700},     // a laptop with a panel
-        {800, 480, {}, 768, 480},                  // the smallest phone-like screen
-        {1024, 768, {24, 2, 2, 2}, 1008, 630},     // 4:3
+        {1920, 1050, {}, 1280, 800},                       // room to spare: the preferred size
+        {1280, 800, {}, 1280, 800},                        // exactly room
+        {1280, 800, {30, 1, 1, 1}, 1216, 760},             // an 800-pixel display with a title bar
+        {1366, 728, {28, 0, 0, 0}, 1120, 700},             // a laptop with a panel
+        {800, 480, {}, 768, 480},                          // the smallest phone-like screen
+        {1024, 768, {24, 2, 2, 2}, 1008, 630},             // 4:3
         {100, 50, {}, kMinWindowWidth, kMinWindowHeight},  // never below the minimum
-        {0, 0, {}, 1280, 800},                     // no display size known
+        {0, 0, {}, 1280, 800},                             // no display size known
     };
     for (const Case& c : cases) {
         const WindowState s = fit_first_window(c.usable_w, c.usable_h, c.borders);

@@ -13,8 +13,8 @@ TEST(RingScore, GoldenFromTenAndBonusesForTheBestRings) {
         int bullets, bullets_shown, bonus_text;
     };
     const Case cases[] = {
-        {0, false, 0, 0, 0},  {5, false, 0, 0, 0},  {8, false, 0, 0, 0}, {9, false, 1, 0, 3},
-        {10, true, 2, 1, 3},  {11, true, 3, 2, 5},  {12, true, 3, 2, 5}, {-3, false, 0, 0, 0},
+        {0, false, 0, 0, 0}, {5, false, 0, 0, 0}, {8, false, 0, 0, 0}, {9, false, 1, 0, 3},
+        {10, true, 2, 1, 3}, {11, true, 3, 2, 5}, {12, true, 3, 2, 5}, {-3, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rings::is_golden(c.score), c.golden) << c.score;
