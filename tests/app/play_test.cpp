@@ -130,6 +130,7 @@ TEST_F(WindowedRun, WindowKeepsItsSizeForTheNextRunAndStatsGiveFrameTimes) {
         with_test_content({"play", "--scene", "render_basic", "--frames", "4", "--size", "900x600", "--stats"}),
         "offscreen");
     ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(first.err.find("no icon"), std::string::npos) << first.err;
     EXPECT_NE(first.out.find("4 frames in"), std::string::npos) << first.out;
     EXPECT_NE(first.out.find("at 900 x 600 pixels"), std::string::npos) << first.out;
     for (const char* figure : {"p50 ", "p95 ", "p99 ", "longest "})
@@ -153,6 +154,21 @@ TEST_F(WindowedRun, WindowKeepsItsSizeForTheNextRunAndStatsGiveFrameTimes) {
     ChildRun bad = brenvale(with_test_content({"play", "--scene", "render_basic", "--size", "900"}), "offscreen");
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("--size expects WIDTHxHEIGHT"), std::string::npos) << bad.err;
+}
+
+TEST(WindowIcon, ShippedIconIsARoundBoardOnTransparentCorners) {
+    std::string error;
+    const std::optional<RgbaImage> icon = read_png(BV_SOURCE_DIR "/content/icons/brenvale.png", &error);
+    ASSERT_TRUE(icon) << error;
+    EXPECT_EQ(icon->width, 256);
+    EXPECT_EQ(icon->height, 256);
+    EXPECT_EQ(icon->at(0, 0)[3], 0) << "the corners are cut round";
+    EXPECT_EQ(icon->at(255, 255)[3], 0);
+    EXPECT_EQ(icon->at(128, 30)[3], 255);
+    const std::uint8_t* centre = icon->at(128, 128);
+    EXPECT_GT(centre[0], 200) << "a yellow bullseye";
+    EXPECT_GT(centre[1], 150);
+    EXPECT_LT(centre[2], 100);
 }
 
 TEST(FrameTimeStats, NearestRankPercentilesAndTheLongestFrame) {
