@@ -3,9 +3,13 @@
 #   bash scripts/format.sh              every tracked .cpp and .h file
 #   bash scripts/format.sh FILE...      just those files
 #   bash scripts/format.sh --check ...  change nothing; list the files that would change, exit 1 if any
+#   bash scripts/format.sh --changed [BASE]  only the lines changed since BASE (default main)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || { echo "format.sh: clang-format is missing (apt-get install clang-format)" >&2; exit 2; }
+if [[ "${1:-}" == "--changed" ]]; then
+    exec git clang-format --style=file --extensions cpp,h "${2:-main}"
+fi
 check=0
 if [[ "${1:-}" == "--check" ]]; then
     check=1
