@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Checks that content/ is what the generators make today.
 
-Every tools/gen_*.py runs in a scratch copy of the tree's tools/ and content/ (so a generator
-may read what it needs and writes where it always does), and every file it leaves there is
-compared byte for byte with the committed one. A file that differs, or that the generator makes
+Every tools/gen_*.py runs in a scratch copy of the tree's tools/, content/ and tests/content/
+(so a generator may read what it needs and writes where it always does), and every file it
+writes there is compared byte for byte with the committed one. A file that differs, or that the generator makes
 but nobody committed, means content/ is stale: rerun that generator and commit its output.
 Standard library only.  Exit 0 when fresh, 1 when stale, 2 when a generator fails.
 
@@ -19,6 +19,8 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# The committed trees that generators write into.
+TREES = ("content", os.path.join("tests", "content"))
 
 
 def generators(root):
@@ -38,27 +40,31 @@ def run_one(root, name):
     """Runs one generator in a scratch tree; returns (name, problems, error text or None)."""
     with tempfile.TemporaryDirectory(prefix="bv_gen_") as scratch:
         shutil.copytree(os.path.join(root, "tools"), os.path.join(scratch, "tools"))
-        shutil.copytree(os.path.join(root, "content"), os.path.join(scratch, "content"))
+        trees = [t for t in TREES if os.path.isdir(os.path.join(root, t))]
         before = {}
-        for rel in files_under(os.path.join(scratch, "content")):
-            before[rel] = os.stat(os.path.join(scratch, "content", rel)).st_mtime_ns
+        for tree in trees:
+            shutil.copytree(os.path.join(root, tree), os.path.join(scratch, tree))
+            for rel in files_under(os.path.join(scratch, tree)):
+                before[os.path.join(tree, rel)] = os.stat(os.path.join(scratch, tree, rel)).st_mtime_ns
         proc = subprocess.run([sys.executable, os.path.join(scratch, "tools", name)], cwd=scratch,
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         if proc.returncode != 0:
             return name, [], proc.stdout.strip() or "exit status %d" % proc.returncode
         problems = []
-        made = os.path.join(scratch, "content")
-        for rel in sorted(files_under(made)):
-            path = os.path.join(made, rel)
+        after = set()
+        for tree in trees:
+            after |= {os.path.join(tree, rel) for rel in files_under(os.path.join(scratch, tree))}
+        for rel in sorted(after):
+            path = os.path.join(scratch, rel)
             if rel in before and os.stat(path).st_mtime_ns == before[rel]:
                 continue  # not written by this generator
-            committed = os.path.join(root, "content", rel)
+            committed = os.path.join(root, rel)
             if not os.path.exists(committed):
-                problems.append("content/%s is made but not committed" % rel)
+                problems.append("%s is made but not committed" % rel)
             elif not filecmp.cmp(path, committed, shallow=False):
-                problems.append("content/%s differs from what the generator makes" % rel)
-        for rel in sorted(set(before) - files_under(made)):
-            problems.append("content/%s is removed by the generator" % rel)
+                problems.append("%s differs from what the generator makes" % rel)
+        for rel in sorted(set(before) - after):
+            problems.append("%s is removed by the generator" % rel)
         return name, problems, None
 
 
@@ -80,7 +86,8 @@ def main():
             print("tools/%s failed:\n%s" % (name, error), file=sys.stderr)
             status = 2
         elif problems:
-            print("tools/%s: content/ is stale; rerun python3 tools/%s and commit its output:" % (name, name))
+            print("tools/%s: the committed content is stale; rerun python3 tools/%s and commit its output:"
+                  % (name, name))
             for p in problems:
                 print("  " + p)
             status = max(status, 1)

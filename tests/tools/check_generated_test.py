@@ -56,6 +56,17 @@ class CheckGenerated(unittest.TestCase):
                 self.assertEqual(run.returncode, status, run.stdout)
                 self.assertIn(words, run.stdout)
 
+    def test_test_content_is_compared_too(self):
+        writer = ("import os\nROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))\n"
+                  "open(os.path.join(ROOT, 'tests', 'content', 'b.txt'), 'w').write('new')\n")
+        root = self.tree("one", "one", writer)
+        os.makedirs(os.path.join(root, "tests", "content"))
+        with open(os.path.join(root, "tests", "content", "b.txt"), "w") as f:
+            f.write("old")
+        run = self.check(root)
+        self.assertEqual(run.returncode, 1, run.stdout)
+        self.assertIn("tests/content/b.txt differs", run.stdout)
+
     def test_the_committed_tree_is_left_alone(self):
         root = self.tree("two", "one")
         self.check(root)
