@@ -45,7 +45,7 @@ namespace {
 }  // namespace
 
 std::string window_systems_present(const std::string& x_display, const std::string& wayland_display,
-                                   const std::string& runtime_dir) {
+                                   const std::string& runtime_dir, const std::filesystem::path& dri_dir) {
     std::string out;
     if (!x_display.empty()) out = "x11";
     // Wayland's client library connects to WAYLAND_DISPLAY, else "wayland-0", in XDG_RUNTIME_DIR.
@@ -56,6 +56,12 @@ std::string window_systems_present(const std::string& x_display, const std::stri
             ? std::filesystem::exists(socket, ec)
             : !runtime_dir.empty() && std::filesystem::exists(std::filesystem::path(runtime_dir) / socket, ec);
     if (wayland) out += out.empty() ? "wayland" : ",wayland";
+    for (std::filesystem::directory_iterator it(dri_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with("card")) {
+            out += out.empty() ? "kmsdrm" : ",kmsdrm";
+            break;
+        }
+    }
     return out;
 }
 

@@ -5,6 +5,7 @@
 // requests for the cursor and screen sleep.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,9 +37,11 @@ struct WindowEvents {
 };
 
 // SDL's names of the window systems the environment points at, in SDL's order of preference,
-// comma-separated ("x11,wayland"); empty when there is none.
+// comma-separated ("x11,wayland"): X with a DISPLAY, Wayland with its socket, the console's
+// KMS/DRM with a card under `dri_dir` (/dev/dri); empty when there is none.
 [[nodiscard]] std::string window_systems_present(const std::string& x_display, const std::string& wayland_display,
-                                                 const std::string& runtime_dir);
+                                                 const std::string& runtime_dir,
+                                                 const std::filesystem::path& dri_dir = "/dev/dri");
 
 class SdlWindow {
 public:

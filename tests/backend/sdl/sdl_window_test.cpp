@@ -60,8 +60,13 @@ TEST(SdlWindow, OnlyWindowSystemsTheEnvironmentPointsAtAreTried) {
     fs::create_directories(run);
     std::ofstream(run / "wayland-0") << "";
     std::ofstream(run / "wayland-7") << "";
+    fs::create_directories(run / "dri");
+    std::ofstream(run / "dri" / "card0") << "";
+    fs::create_directories(run / "render_only");
+    std::ofstream(run / "render_only" / "renderD128") << "";
     struct Case {
         std::string display, wayland, runtime, present;
+        fs::path dri = "/no/such/dri";
     };
     const Case cases[] = {
         {"", "", "", ""},
@@ -71,10 +76,13 @@ TEST(SdlWindow, OnlyWindowSystemsTheEnvironmentPointsAtAreTried) {
         {"", "wayland-7", run.string(), "wayland"},
         {"", "wayland-3", run.string(), ""},  // named but not there
         {"", (run / "wayland-7").string(), "", "wayland"},
-        {"", "wayland-0", "", ""},  // no runtime folder to find it in
+        {"", "wayland-0", "", ""},            // no runtime folder to find it in
+        {"", "", "", "kmsdrm", run / "dri"},  // the console, with a graphics card
+        {":0", "", "", "x11,kmsdrm", run / "dri"},
+        {"", "", "", "", run / "render_only"},  // a render node alone shows nothing
     };
     for (const Case& c : cases)
-        EXPECT_EQ(window_systems_present(c.display, c.wayland, c.runtime), c.present)
+        EXPECT_EQ(window_systems_present(c.display, c.wayland, c.runtime, c.dri), c.present)
             << c.display << " | " << c.wayland << " | " << c.runtime;
     fs::remove_all(run);
 }
