@@ -48,6 +48,29 @@ WindowState clamp_to_display(WindowState state, int usable_w, int usable_h, Wind
 
 std::filesystem::path window_state_file(const std::filesystem::path& data_dir) { return data_dir / "window.json"; }
 
+std::optional<WindowState> parse_window_state(std::string_view text) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object()) return std::nullopt;
+    const auto side = [&](const char* key) -> int {
+        const auto it = j.find(key);
+        if (it == j.end() || !it->is_number_integer()) return -1;
+        if (it->is_number_unsigned()) {
+            const auto v = it->get<unsigned long long>();
+            return v >= 1 && v <= static_cast<unsigned long long>(kMaxWindowSide) ? static_cast<int>(v) : -1;
+        }
+        const auto v = it->get<long long>();
+        return v >= 1 && v <= kMaxWindowSide ? static_cast<int>(v) : -1;
+    };
+    const int w = side("width"), h = side("height");
+    const auto full = j.find("fullscreen");
+    if (w < 0 || h < 0 || full == j.end() || !full->is_boolean()) return std::nullopt;
+    WindowState s;
+    s.width = at_least(w, kMinWindowWidth);
+    s.height = at_least(h, kMinWindowHeight);
+    s.fullscreen = full->get<bool>();
+    return s;
+}
+
 std::optional<WindowState> load_window_state(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return std::nullopt;
@@ -59,21 +82,8 @@ std::optional<WindowState> load_window_state(const std::filesystem::path& file) 
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         text.resize(static_cast<std::size_t>(in.gcount()));
     }
-    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    const auto side = [&](const char* key) -> int {
-        if (!j.is_object() || !j.contains(key) || !j[key].is_number_integer()) return -1;
-        const auto v = j[key].get<long long>();
-        return v >= 1 && v <= kMaxWindowSide ? static_cast<int>(v) : -1;
-    };
-    const int w = side("width"), h = side("height");
-    if (w < 0 || h < 0 || !j.contains("fullscreen") || !j["fullscreen"].is_boolean()) {
-        log_warning("the remembered window size in " + file.string() + " is unreadable; the window opens as new");
-        return std::nullopt;
-    }
-    WindowState s;
-    s.width = at_least(w, kMinWindowWidth);
-    s.height = at_least(h, kMinWindowHeight);
-    s.fullscreen = j["fullscreen"].get<bool>();
+    std::optional<WindowState> s = parse_window_state(text);
+    if (!s) log_warning("the remembered window size in " + file.string() + " is unreadable; the window opens as new");
     return s;
 }
 

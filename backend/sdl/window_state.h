@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace bv {
 
@@ -39,6 +40,10 @@ struct WindowBorders {
 [[nodiscard]] WindowState clamp_to_display(WindowState state, int usable_w, int usable_h, WindowBorders borders = {});
 
 [[nodiscard]] std::filesystem::path window_state_file(const std::filesystem::path& data_dir);
+
+// The file's text read as a state; none for anything but an object with whole-number "width" and
+// "height" from 1 to 16384 and a boolean "fullscreen". Sides below the minimum are raised to it.
+[[nodiscard]] std::optional<WindowState> parse_window_state(std::string_view text);
 
 // None when there is no file; a damaged file is logged and taken as none.
 [[nodiscard]] std::optional<WindowState> load_window_state(const std::filesystem::path& file);
