@@ -6,6 +6,10 @@
 
 namespace bv {
 
+namespace {
+constexpr double kLargest = 1.0e6;
+}  // namespace
+
 EasingCurve::EasingCurve(std::vector<CurveKey> keys) : keys_(std::move(keys)) {
     std::stable_sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
 }
@@ -49,7 +53,9 @@ void Codec<EasingCurve>::read(const Json& j, EasingCurve& v, LoadContext&) {
             }
             if (!it->is_number()) throw ContentError(where + "'" + name + "': expected a number, got " + json_type_name(*it));
             const double x = it->get<double>();
-            if (!std::isfinite(x)) throw ContentError(where + "'" + name + "': not a finite number");
+            // Far beyond any slide, and small enough that no piece of the curve overflows.
+            if (!std::isfinite(x) || std::abs(x) > kLargest)
+                throw ContentError(where + "'" + name + "': " + std::to_string(x) + " is outside -1e6 to 1e6");
             return static_cast<float>(x);
         };
         for (auto it = k.begin(); it != k.end(); ++it)

@@ -1,7 +1,8 @@
 // An authored easing curve, real to real: key frames of time, value and the slopes on either
 // side, joined by cubic Hermite pieces. Before the first key and after the last the curve holds
 // the end value; with no keys it is the straight line through (0, 0) and (1, 1). Read from
-// content as a list of keys: [{"t": 0, "v": 0, "out": 0}, {"t": 1, "v": 1, "in": 0}].
+// content as a list of keys, every number within -1e6 to 1e6:
+// [{"t": 0, "v": 0, "out": 0}, {"t": 1, "v": 1, "in": 0}].
 #pragma once
 
 #include <vector>

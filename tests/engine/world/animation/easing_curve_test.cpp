@@ -57,6 +57,7 @@ TEST(EasingCurve, BadKeysAreRefusedNamingTheKey) {
         {R"([{"v": 0}])", "key 0: 't' missing"},
         {R"([{"t": 0, "v": "up"}])", "key 0: 'v': expected a number"},
         {R"([{"t": 0, "v": 0, "slope": 1}])", "key 0: unknown entry 'slope'"},
+        {R"([{"t": 0, "v": 0}, {"t": 1, "v": 1, "in": 3e38}])", "key 1: 'in'"},
     };
     for (const Case& c : cases) {
         EasingCurve curve;
