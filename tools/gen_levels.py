@@ -68,6 +68,8 @@ SOLDIER = 0  # slot 0 of game_starter.prefabs_enemy_objs
 # release no waves; their spawner still carries the rocket allowance into the level.
 WAVES = {6: (1, 0, 4), 7: (1, 0, 5), 8: (2, 0, 5), 9: (2, 0, 6), 10: (2, 1, 6)}
 NO_WAVES = (0, 0, 4)
+# Levels whose last wave brings the air strike down on it.
+AIR_STRIKE_AFTER_WAVES = {9, 10}
 
 
 # A patrol vehicle walking a path behind the boards in some levels: (speed, back_and_forth).
@@ -99,9 +101,12 @@ def patrol(level, row):
 
 def wave_spawner(level):
     max_waves, min_enemies, max_of_wave = WAVES.get(level, NO_WAVES)
-    return {"name": "Waves", "components": [{"type": "enemy_spawner", "fields": {
+    components = [{"type": "enemy_spawner", "fields": {
         "enemy_soldier_prefab": "@template:enemy_soldier", "max_waves": max_waves,
-        "min_enemies": min_enemies, "max_of_wave": max_of_wave}}]}
+        "min_enemies": min_enemies, "max_of_wave": max_of_wave}}]
+    if level in AIR_STRIKE_AFTER_WAVES:
+        components.append({"type": "air_strike_caller", "fields": {"aircraft": "@template:air_strike_plane"}})
+    return {"name": "Waves", "components": components}
 
 
 def soldier_places(row, count):

@@ -1,6 +1,7 @@
 #include "game/game_types.h"
 
 #include "engine/core/describe.h"
+#include "game/enemies/air_strike_caller.h"
 #include "game/enemies/air_strike_movement.h"
 #include "game/enemies/curveMove.h"
 #include "game/enemies/enemy_bullet_mover.h"
@@ -28,6 +29,7 @@ void register_enemy_types(bv::TypeRegistry& registry) {
     registry.add<enemy_spawner>();
     registry.add<Spawner>();
     registry.add<air_strike_movement>();
+    registry.add<air_strike_caller>();
     registry.add<move_btmlinear_pts>();
     registry.add<curveMove>();
 }

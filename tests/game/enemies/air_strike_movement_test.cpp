@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "game/enemies/combat_scene.h"
 #include "game/enemies/enemy_controller.h"
+#include "game/level/GameManager.h"
 
 namespace game {
 namespace {
@@ -133,6 +134,40 @@ TEST_F(AirStrike, WithoutAPlayerItStaysPutSaysSoAndIsRemovedOnTime) {
     EXPECT_TRUE(messages("die_with_air_strike").empty());
     run_game_time(5.1);
     EXPECT_EQ(engine.find_path(path_), nullptr);
+}
+
+TEST_F(AirStrike, TheLastWaveOfTheLaterLevelsBringsTheStrikeDownOnIt) {
+    load(9);
+    play();
+    ASSERT_EQ(engine.find_object_of_type<air_strike_movement>(), nullptr);
+    // Every soldier falls as soon as it stands, until the last wave is out.
+    for (int frame = 0; frame < 600 && !GameManager::waves_completed; ++frame) {
+        if (frame % 10 == 0)
+            for (bv::GameObject* s : soldiers()) soldier_of(*s).die_with_air_strike();
+        step();
+    }
+    ASSERT_TRUE(GameManager::waves_completed);
+    const std::size_t last_wave = soldiers().size();
+    ASSERT_GE(last_wave, 3u);
+    step(2);
+    ASSERT_NE(engine.find_object_of_type<air_strike_movement>(), nullptr) << "called in";
+    EXPECT_EQ(messages("play_request_air_support", "/Announcer").size(), 1u);
+    run_game_time(1.6 + 0.1 * static_cast<double>(last_wave));
+    EXPECT_TRUE(soldiers().empty()) << "the last wave is gone";
+    run_game_time(10.0);
+    EXPECT_EQ(messages("play_request_air_support").size(), 1u) << "once a level";
+}
+
+TEST_F(AirStrike, LevelsWithoutTheCallerNeverSeeTheAircraft) {
+    load(6);
+    play();
+    for (int frame = 0; frame < 300; ++frame) {
+        if (frame % 10 == 0)
+            for (bv::GameObject* s : soldiers()) soldier_of(*s).die_with_air_strike();
+        step();
+    }
+    EXPECT_TRUE(GameManager::waves_completed);
+    EXPECT_EQ(engine.find_object_of_type<air_strike_movement>(), nullptr);
 }
 
 }  // namespace
