@@ -31,6 +31,10 @@ ROCKET_DAMAGE = 120
 ROUND_DAMAGE = 35
 # A projectile's mover turns its velocity into speed x fixed step per second.
 FIXED_STEP = 0.02
+# Speeds and radii keep each physics step's advance below the width of a soldier's trigger plus
+# the projectile's own, so a shot cannot step over a soldier between two steps.
+ROCKET_SPEED, ROCKET_RADIUS = 45, 0.3
+ROUND_SPEED, ROUND_RADIUS = 60, 0.3
 
 MATERIALS = {
     "launcher_metal": {"shader": "standard", "color": [0.14, 0.15, 0.16, 1]},
@@ -77,10 +81,10 @@ def player_rocket():
             {"type": "Damage", "fields": {"Effect": "@template:rocket_blast", "Damage": ROCKET_DAMAGE,
                                           "Explosive": True, "ExplosionRadius": 8, "ExplosionForce": 800,
                                           "is_rocket": True}},
-            {"type": "MoverMissile", "fields": {"Speed": 60 / FIXED_STEP, "SpeedMax": 60 / FIXED_STEP,
+            {"type": "MoverMissile", "fields": {"Speed": ROCKET_SPEED / FIXED_STEP, "SpeedMax": ROCKET_SPEED / FIXED_STEP,
                                                 "Damping": 6, "Noise": [0.4, 0.4, 0.4], "LifeTime": 4,
                                                 "TargetTag": ["enemy_soldier"], "TargetLockDirection": 0.3}},
-            *flying_body(0.25)],
+            *flying_body(ROCKET_RADIUS)],
         "children": [
             mesh("Tube", [0, 0, 0], [0.14, 0.14, 0.7], "launcher_rocket"),
             mesh("Nose", [0, 0, 0.38], [0.14, 0.14, 0.16], "launcher_rocket", kind="sphere"),
@@ -94,10 +98,10 @@ def player_round():
         "name": "PlayerRound", "tag": "Bullet",
         "components": [
             {"type": "Damage", "fields": {"Damage": ROUND_DAMAGE}},
-            {"type": "MoverMissile", "fields": {"Speed": 140 / FIXED_STEP, "SpeedMax": 140 / FIXED_STEP,
+            {"type": "MoverMissile", "fields": {"Speed": ROUND_SPEED / FIXED_STEP, "SpeedMax": ROUND_SPEED / FIXED_STEP,
                                                 "Damping": 12, "Noise": [0.2, 0.2, 0.2], "LifeTime": 2,
                                                 "TargetTag": ["enemy_soldier"], "TargetLockDirection": 0.3}},
-            *flying_body(0.15)],
+            *flying_body(ROUND_RADIUS)],
         "children": [mesh("Tracer", [0, 0, 0], [0.05, 0.05, 0.6], "launcher_flash")],
     }}
 

@@ -15,6 +15,7 @@
 #include "engine/world/ui/image.h"
 #include "engine/world/ui/ui_rect.h"
 #include "game/enemies/combat_scene.h"
+#include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/level/InGameGUI.h"
 #include "game/weapon/AILook.h"
@@ -357,6 +358,38 @@ TEST_F(Launchers, AnAutomaticShooterTurnsToTheNearestOfTheLastTagAndFires) {
     EXPECT_NE(l.nextFireTime, before) << "fired once facing it";
     run_game_time(1.5);
     EXPECT_EQ(ai.target.get(), &near) << "chosen again after its 3 s ran out";
+}
+
+TEST_F(Launchers, ShotsStraightAtASoldierHitItAtEveryRangeWithoutSteppingOverIt) {
+    struct Case {
+        const char* name;
+        bool rocket;
+        float range;
+        int health_after;
+    };
+    const Case cases[] = {
+        {"round, close", false, 8, 65},   {"round, mid", false, 35, 65},  {"round, far", false, 70, 65},
+        {"rocket, close", true, 8, -20},  {"rocket, far", true, 70, -20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bv::reset_process_statics();
+        engine.settings().set_int("saved_missiles", 1);
+        ready();
+        std::vector<bv::GameObject*> all = soldiers();
+        for (std::size_t i = 1; i < all.size(); ++i) all[i]->set_active(false);
+        WeaponLauncher& l = c.rocket ? rockets() : gun();
+        l.Seeker = false;
+        l.Spread = 0.0f;
+        // Its trigger's middle on the line of fire.
+        const bv::Vec3 ahead = l.transform().position() + l.transform().forward() * c.range - bv::Vec3(0, 0.95f, 0);
+        all[0]->transform().set_position(ahead);
+        step();
+        l.Unlock();  // nothing to home on: straight down the line
+        l.Shoot();
+        run_game_time(2.0);
+        EXPECT_EQ(soldier_of(*all[0]).health_value, c.health_after);
+    }
 }
 
 }  // namespace
