@@ -140,7 +140,8 @@ def start_panel():
 
 
 def ingame_panel():
-    top = obj("TopBar", [rect((0, 1), (0, 0), (0, 80), pivot=(0.5, 1), anchor_max=(1, 1)), image(BAR)], [
+    # The bar takes the touches that land on it: a finger on the score or the clock is no aim.
+    top = obj("TopBar", [rect((0, 1), (0, 0), (0, 80), pivot=(0.5, 1), anchor_max=(1, 1)), image(BAR, raycast=True)], [
         obj("ScoreBox", [rect((0, 0.5), (16, 0), (230, 70), pivot=(0, 0.5))], [
             label("Caption", "SCORE", (0, 20), (230, 24), 16, LIGHT, "middle_left"),
             label("ScoreText", "0/0", (0, -10), (230, 44), 36, WHITE, "middle_left")]),
@@ -207,8 +208,8 @@ def zoom_panel():
                              {"type": "zoom_overlay", "fields": {"overlay": "@/HUD/ZoomPanel/Scope",
                                                                  "hide_while_zoomed": ["@/Player/Rig/MainCamera/Arms/Rifle/Model"]}}], [
         obj("Scope", [stretch()], [
-            obj("Sight", [rect((0.5, 0.5), (0, 0), (800, 800)), {"type": "AspectRatioFitter", "fields": {"aspect_ratio": 1}},
-                          image(WHITE, "scope_overlay")], [
+            obj("Sight", [rect((0.5, 0.5), (0, 0), (800, 800)), image(WHITE, "scope_overlay"),
+                          {"type": "AspectRatioFitter", "fields": {"aspect_ratio": 1}}], [
                 obj("LeftBar", [rect((0, 0), (0, 0), (far, 2 * far), pivot=(1, 0.5), anchor_max=(0, 1)), image([0, 0, 0, 1])]),
                 obj("RightBar", [rect((1, 0), (0, 0), (far, 2 * far), pivot=(0, 0.5), anchor_max=(1, 1)), image([0, 0, 0, 1])]),
                 obj("TopBar", [rect((0, 1), (0, 0), (0, far), pivot=(0.5, 0), anchor_max=(1, 1)), image([0, 0, 0, 1])]),
@@ -414,11 +415,11 @@ def hud():
     }
     return obj("HUD", [
         {"type": "Canvas"},
-        {"type": "CanvasScaler", "fields": {"reference_resolution": [1280, 800], "screen_match_mode": "expand"}},
         {"type": "GameManager"},
         {"type": "InGameGUI", "fields": gui},
         {"type": "game_starter", "fields": starter},
         {"type": "time_controller"},
+        {"type": "CanvasScaler", "fields": {"reference_resolution": [1280, 800], "screen_match_mode": "expand"}},
     ], children, tag="ingamegui")
 
 

@@ -33,7 +33,8 @@ bool on_picture(const bv::Ref<bv::Image>& picture, bv::Vec2 point) {
 // A touch starts an aim only where the aim area itself takes it: one that begins on a button, a
 // slider or a panel drawn over it belongs to the UI (a press on the pause button must not fire).
 bool starts_aim(bv::Engine& engine, const bv::Ref<bv::Image>& aim_area, bv::Vec2 point) {
-    return on_picture(aim_area, point) && !bv::ui_owns_touch(engine, point, &aim_area->game_object());
+    return on_picture(aim_area, point) && aim_area->is_active_and_enabled() &&
+           !bv::ui_owns_touch(engine, point, &aim_area->game_object());
 }
 
 bool ended(const bv::Touch& t) { return t.phase == bv::TouchPhase::ended || t.phase == bv::TouchPhase::cancelled; }
