@@ -252,6 +252,23 @@ struct Renderer::Impl {
     std::unordered_map<std::string, TextureEntry> textures_by_file;
     std::unordered_map<std::string, std::filesystem::path> fonts;
     TextLayout text;
+    // The last layout of each label: kept while its text, font, size, rectangle and alignment
+    // stay the same (a label's quads depend on nothing else but the glyph atlas).
+    struct CachedText {
+        std::string text;
+        std::filesystem::path font;
+        int pixel_size = 0;
+        ScreenRect rect;
+        TextAlignment alignment = TextAlignment::upper_left;
+        std::uint64_t atlas_generation = 0;
+        std::uint64_t used_in_frame = 0;
+        std::vector<GlyphQuad> quads;
+    };
+    std::unordered_map<const Text*, CachedText> text_cache;
+    std::uint64_t frame_number = 0;
+    // Whether the depth (and stencil) buffer still holds only its clear value: a camera that
+    // would clear nothing else then needs no clear of its own.
+    bool depth_clean = false;
     GLuint sprite_vao = 0, sprite_vbo = 0, sky_vao = 0;
     std::vector<SpriteVertex> batch;
     const GpuTexture* batch_texture = nullptr;
@@ -336,6 +353,7 @@ struct Renderer::Impl {
     void particle_pass(const CameraView& view, const std::vector<const ParticleEffect*>& particles);
     void ui_pass(const std::vector<Canvas*>& canvases, int width, int height);
     void draw_ui_object(const GameObject& o, std::vector<UiVertex>& vertices);
+    [[nodiscard]] const std::vector<GlyphQuad>& text_quads(const Text& label, int pixel_size, const ScreenRect& rect);
 };
 
 Renderer::Renderer(Engine& engine, RendererOptions options) : engine_(engine), impl_(std::make_unique<Impl>()) {
@@ -477,13 +495,20 @@ namespace {
 
 }  // namespace
 
+// Depth and stencil are cleared together: a packed depth-stencil buffer clears as one fill, where
+// depth alone has to keep every stencil byte (a slow per-pixel loop on software GL).
+constexpr GLbitfield kDepthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
 void Renderer::Impl::clear_frame(int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | kDepthStencil);
+    depth_clean = true;
 }
 
 bool Renderer::Impl::begin_camera(const Camera& cam) {
@@ -496,12 +521,14 @@ bool Renderer::Impl::begin_camera(const Camera& cam) {
     glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     switch (cam.clear_flags) {
-        case CameraClear::skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case CameraClear::skybox:
+        case CameraClear::depth_only:
+            if (!depth_clean) glClear(kDepthStencil);
+            break;
         case CameraClear::solid_color:
             glClearColor(cam.background_color.r, cam.background_color.g, cam.background_color.b, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glClear(depth_clean ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | kDepthStencil);
             break;
-        case CameraClear::depth_only: glClear(GL_DEPTH_BUFFER_BIT); break;
         case CameraClear::nothing: break;
     }
     return true;
@@ -509,8 +536,11 @@ bool Renderer::Impl::begin_camera(const Camera& cam) {
 
 // ---- sky
 
+// Drawn after the opaque meshes at the far plane, so the depth test leaves its (costly) colour
+// to the pixels that nothing covers.
 void Renderer::Impl::sky_pass(const CameraView& view, const Material& sky) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -609,6 +639,7 @@ void Renderer::Impl::mesh_pass(std::span<const MeshDraw> draws, const Lighting& 
         mesh.draw();
         ++stats->meshes;
         ++stats->draw_calls;
+        depth_clean = false;
     }
 }
 
@@ -668,8 +699,32 @@ void Renderer::Impl::ui_pass(const std::vector<Canvas*>& canvases, int width, in
     glUniform1i(u_sprite_texture, 0);
     batch_texture = nullptr;
     std::vector<UiVertex> vertices;
+    ++frame_number;
     for (const Canvas* c : canvases) draw_ui_object(c->game_object(), vertices);
     flush();
+    // Labels not drawn this frame (hidden, destroyed) let go of their layouts.
+    if (text_cache.size() > 256) std::erase_if(text_cache, [&](const auto& e) { return e.second.used_in_frame != frame_number; });
+}
+
+const std::vector<GlyphQuad>& Renderer::Impl::text_quads(const Text& label, int pixel_size, const ScreenRect& rect) {
+    CachedText& c = text_cache[&label];
+    const std::filesystem::path& font = font_file(label.font);
+    c.used_in_frame = frame_number;
+    if (c.pixel_size == pixel_size && c.rect == rect && c.alignment == label.alignment &&
+        c.atlas_generation == text.atlas_generation() && c.text == label.text && c.font == font)
+        return c.quads;
+    // A layout that fills the atlas starts it over, and with it any quads already made: keeping
+    // the generation from before makes such a label lay out again next frame.
+    const std::uint64_t generation = text.atlas_generation();
+    ++stats->text_layouts;
+    c.quads = text.layout(label.text, font, pixel_size, rect, label.alignment);
+    c.text = label.text;
+    c.font = font;
+    c.pixel_size = pixel_size;
+    c.rect = rect;
+    c.alignment = label.alignment;
+    c.atlas_generation = generation;
+    return c.quads;
 }
 
 // Children draw over their parents, later siblings over earlier ones.
@@ -683,12 +738,16 @@ void Renderer::Impl::draw_ui_object(const GameObject& o, std::vector<UiVertex>& 
         dim = Color{0.78f, 0.78f, 0.78f, 0.5f};
     for (const auto& comp : o.components()) {
         if (!comp->enabled()) continue;
+        // Fully transparent pictures (an invisible area that only catches touches) cost a
+        // screen of blending on software GL and change nothing.
         if (const auto* img = dynamic_cast<const Image*>(comp.get())) {
+            const Color color = img->color * dim;
+            if (color.a <= 0.0f) continue;
             vertices.clear();
-            append_image(vertices, rect, Vec4{0, 0, 1, 1}, img->color * dim, img->image_type, img->fill_method,
-                         img->fill_amount);
+            append_image(vertices, rect, Vec4{0, 0, 1, 1}, color, img->image_type, img->fill_method, img->fill_amount);
             add_ui(vertices, img->sprite.empty() ? white.get() : texture_named(img->sprite));
         } else if (const auto* raw = dynamic_cast<const RawImage*>(comp.get())) {
+            if ((raw->color * dim).a <= 0.0f) continue;
             vertices.clear();
             append_rect(vertices, rect, raw->uv_rect, raw->color * dim);
             const GpuTexture* t = raw->texture ? texture_file(raw->texture->file) : white.get();
@@ -698,7 +757,7 @@ void Renderer::Impl::draw_ui_object(const GameObject& o, std::vector<UiVertex>& 
             // Text grows with the canvas scale and the widgets' own scale, as its rectangle does.
             const Vec2 s = ui_screen_scale(o);
             const int px = static_cast<int>(std::lround(static_cast<float>(label->font_size) * s.y));
-            std::vector<GlyphQuad> quads = text.layout(label->text, font_file(label->font), px, rect, label->alignment);
+            const std::vector<GlyphQuad>& quads = text_quads(*label, px, rect);
             if (text.take_atlas_changed()) {
                 // Quads already batched with the atlas go out before it changes.
                 if (batch_texture == glyph_atlas.get()) flush();
@@ -745,14 +804,18 @@ void Renderer::draw_frame() {
         if (!r.begin_camera(*cam)) continue;
         ++stats_.cameras;
         const CameraView view = camera_view(*cam);
-        if (cam->clear_flags == CameraClear::skybox) r.sky_pass(view, settings.skybox);
         const std::vector<MeshDraw> draws = r.mesh_draws(view, scene.renderers);
         const auto first_blended =
             std::find_if(draws.begin(), draws.end(), [](const MeshDraw& d) { return d.blended; });
         r.begin_meshes(view, lighting);
-        r.mesh_pass(std::span(draws.begin(), first_blended), lighting);   // opaque
-        r.mesh_pass(std::span(first_blended, draws.end()), lighting);     // transparent, far to near
+        r.mesh_pass(std::span(draws.begin(), first_blended), lighting);  // opaque
         r.end_meshes();
+        if (cam->clear_flags == CameraClear::skybox) r.sky_pass(view, settings.skybox);
+        if (first_blended != draws.end()) {
+            r.begin_meshes(view, lighting);
+            r.mesh_pass(std::span(first_blended, draws.end()), lighting);  // transparent, far to near
+            r.end_meshes();
+        }
         r.particle_pass(view, scene.particles);
     }
     r.ui_pass(scene.canvases, width, height);

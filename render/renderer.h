@@ -28,6 +28,7 @@ struct FrameStats {
     int particles = 0;
     int ui_quads = 0;
     int texts = 0;
+    int text_layouts = 0;  // labels laid out anew (the others reused their last layout)
     int draw_calls = 0;
 };
 
