@@ -250,6 +250,12 @@ void MouseLook::aim_end() {
 
 void MouseLook::update() {
     bv::Engine& e = engine();
+    // A finger lifted while the level stood still (paused by Escape in the middle of an aim)
+    // was never seen to lift: the aim is called off, or the first frame back would fire.
+    if (slider_finger_id != -1 && !playing()) {
+        const bv::Touch* t = e.input().find_touch(slider_finger_id);
+        if (!t || ended(*t)) cancel_aim();
+    }
     if (fixed_frame_ != e.frame_count() && is_flag_ignore_limit && tut_end && !golden_effect_controller::is_golden_bullet &&
         playing() && touches_frame_ != e.frame_count()) {
         touches_frame_ = e.frame_count();
@@ -293,6 +299,20 @@ void MouseLook::time_up() {
         zoom = false;
     }
     if (bv::Animator* a = anim_controller.get()) a->set_bool("aim", false);
+    is_flag_ignore_limit = false;
+}
+
+void MouseLook::cancel_aim() {
+    slider_finger_id = -1;
+    if (bv::Animator* a = anim_controller.get()) a->set_bool("aim", false);
+    send_to_tag("gun", "make_false_late_update");
+    check_for_anim_com = false;
+    if (zoom) {
+        lower_scope();
+        send_to_tag("zoom_panel", "disable_time_bar");
+        zoom = false;
+        do_not_move_bool = false;
+    }
     is_flag_ignore_limit = false;
 }
 

@@ -81,6 +81,8 @@ private:
     void clamp_targets();
     void aim_end();
     void lower_scope();
+    // Ends an aim without the shot.
+    void cancel_aim();
     void wobble_x();
     void wobble_y();
     [[nodiscard]] float ease(float shown, float target) const;

@@ -167,6 +167,32 @@ TEST_F(level_controls, BackKeysPauseAndResumeAndSubmitKeysPressTheMainButton) {
     }
 }
 
+TEST_F(level_controls, AFingerLiftedWhilePausedCallsTheAimOffWithoutAShot) {
+    open();
+    play();
+    const int bullets = hud().bullet_remaining;
+    touch("down", screen_middle());
+    for (int i = 0; i < 90 && !look().zoom; ++i) step();
+    ASSERT_TRUE(Gun::Zooming);
+    key("escape");
+    ASSERT_EQ(hud().Mode, InGameGUI::kModePaused);
+    touch("up", screen_middle());
+    step(3);
+    key("escape");
+    ASSERT_EQ(hud().Mode, InGameGUI::kModePlaying);
+    run_for(1.0);
+    EXPECT_EQ(hud().bullet_remaining, bullets);
+    EXPECT_FALSE(Gun::Zooming);
+    EXPECT_EQ(look().slider_finger_id, -1);
+    // The next aim works as ever.
+    touch("down", screen_middle());
+    for (int i = 0; i < 90 && !look().zoom; ++i) step();
+    EXPECT_TRUE(Gun::Zooming);
+    touch("up", screen_middle());
+    step(3);
+    EXPECT_EQ(hud().bullet_remaining, bullets - 1);
+}
+
 TEST_F(level_controls, WheelAndPlusMinusZoomBetweenTheRiflesLimits) {
     open();
     play();
