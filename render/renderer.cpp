@@ -506,7 +506,6 @@ void Renderer::Impl::clear_frame(int width, int height) {
     glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | kDepthStencil);
     depth_clean = true;
 }

@@ -68,7 +68,7 @@ TEST(CanvasScaler, WidgetsScaleWithTheCanvasAndCornersStayInCorners) {
         float factor;
     };
     for (const Case c : {Case{1280, 800, 1.0f}, Case{800, 480, 0.6f}, Case{2560, 1080, 1.35f}, Case{1024, 768, 0.8f},
-                         Case{3840, 2160, 2.7f}}) {
+                         Case{2400, 1080, 1.35f}, Case{3840, 2160, 2.7f}}) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         Engine engine(EngineOptions{.screen_width = c.width, .screen_height = c.height});
         GameObject& root = engine.create_object("Canvas");
