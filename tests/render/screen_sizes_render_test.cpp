@@ -182,7 +182,7 @@ TEST_F(ScreenSizes, HudKeepsItsCornersAndTheViewFillsTheWindow) {
         EXPECT_NEAR(w - (medic.x + medic.width), 24.0f * scale, 0.5f);
         EXPECT_NEAR(medic.y, 78.0f * scale, 0.5f);
         // The boxes of the top bar never run into each other ("1001:50" at 800 x 480).
-        const char* boxes[] = {"ScoreBox", "BulletsBox", "BonusBox", "TimeBox", "HealthBox", "Pause"};
+        const char* boxes[] = {"ScoreBox", "BulletsBox", "BonusBox", "TimeBox", "HealthBox", "ArmourBox", "Pause"};
         for (std::size_t i = 0; i + 1 < std::size(boxes); ++i) {
             const ScreenRect a = rect_of(std::string("/HUD/Ingame/TopBar/") + boxes[i]);
             const ScreenRect b = rect_of(std::string("/HUD/Ingame/TopBar/") + boxes[i + 1]);
