@@ -15,6 +15,7 @@
 #include "backend/headless/offscreen_gl.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/world/scene/camera.h"
 #include "engine/world/ui/image.h"
@@ -116,8 +117,16 @@ protected:
         return count_where(pred, [&](int x, int y) { return r.contains({x + 0.5f, y + 0.5f}); });
     }
 
+    // Starts the level from its start panel; the level scene has no tutorial manager and says so.
+    void press_play() {
+        const int said = log_.count("tut_manager not found");
+        act({{"press", "/HUD/StartPanel/Box/Play"}});
+        EXPECT_EQ(log_.count("tut_manager not found"), said + 1);
+    }
+
     static inline OffscreenGl* gl_ = nullptr;
     static inline std::string gl_error_;
+    LogCapture log_;
     std::unique_ptr<Engine> engine_;
     RgbaImage img_;
 };
@@ -161,7 +170,7 @@ TEST_F(ScreenSizes, HudKeepsItsCornersAndTheViewFillsTheWindow) {
     for (const Screen s : kScreens) {
         SCOPED_TRACE(name_of(s));
         open_level_one(s);
-        act({{"press", "/HUD/StartPanel/Box/Play"}});
+        press_play();
         steps(60);
         render();
         const float scale = std::min(s.width / 1280.0f, s.height / 800.0f);
@@ -211,7 +220,7 @@ TEST_F(ScreenSizes, ScopeIsACircleAsHighAsTheWindowWithNothingOfTheSceneBeyondIt
     for (const Screen s : kScreens) {
         SCOPED_TRACE(name_of(s));
         open_level_one(s);
-        act({{"press", "/HUD/StartPanel/Box/Play"}});
+        press_play();
         steps(90);
         act({{"touch", "down"}, {"finger", 0}, {"x", s.width / 2}, {"y", s.height / 2}});
         for (int i = 0; i < 120 && !game::Gun::Zooming; ++i) steps(1);

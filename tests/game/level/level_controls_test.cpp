@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/harness.h"
+#include "engine/core/log.h"
 #include "engine/world/scene/camera.h"
 #include "engine/world/ui/slider.h"
 #include "engine/world/ui/ui_rect.h"
@@ -37,9 +38,12 @@ protected:
         step(10);
     }
     void play() {
+        const int said = log.count("tut_manager not found");
         act({{"press", "/HUD/StartPanel/Box/Play"}});
         run_for(1.5);  // the opening swing to the start direction
         ASSERT_EQ(hud().Mode, InGameGUI::kModePlaying);
+        // The level scene has no tutorial manager; the start says so once and plays on.
+        EXPECT_EQ(log.count("tut_manager not found"), said + 1);
     }
     void act(bv::Json action) {
         action["t"] = 0.0;
@@ -63,6 +67,8 @@ protected:
     [[nodiscard]] MouseLook& look() const { return *object("/Player").get_component<MouseLook>(); }
     [[nodiscard]] bv::Slider& zoom_slider() const { return *object("/HUD/Ingame/ZoomSlider").get_component<bv::Slider>(); }
     [[nodiscard]] float fov() { return bv::main_camera(engine)->field_of_view; }
+
+    bv::LogCapture log;
 
     // Holds a finger at `at` for `seconds` and lifts it there, watching that the rifle never rises.
     void hold_and_lift(bv::Vec2 at, double seconds) {
@@ -138,8 +144,10 @@ TEST_F(level_controls, BackKeysPauseAndResumeAndSubmitKeysPressTheMainButton) {
     for (const char* back : {"escape", "backspace"}) {
         SCOPED_TRACE(back);
         open();
+        const int said = log.count("tut_manager not found");
         key("return");  // PLAY on the start panel
         EXPECT_EQ(hud().Mode, InGameGUI::kModePlaying);
+        EXPECT_EQ(log.count("tut_manager not found"), said + 1);
         EXPECT_FALSE(shown("/HUD/StartPanel"));
         run_for(1.0);
         key(back);
@@ -156,6 +164,7 @@ TEST_F(level_controls, BackKeysPauseAndResumeAndSubmitKeysPressTheMainButton) {
         EXPECT_EQ(hud().Mode, InGameGUI::kModePlaying);
         open(Screen{1280, 800}, 0);
         key("return");
+        EXPECT_EQ(log.count("tut_manager not found"), said + 2);
         run_for(1.0);
         act({{"press", "/HUD/Ingame/AirStrikeBtn"}});
         step();
