@@ -196,8 +196,8 @@ def launcher_holder():
             "weapon_models": [holder + "RocketModel", holder + "GunModel"],
             "WeaponLists": [holder + "Rocket", holder + "Gun"],
             "change_weapon": "@/HUD/Launcher/SwitchBtn",
-            "change_btn_texs": ["icon_rocket", "icon_gun"]}},
-        {"type": "TankHUD"}],
+            "change_btn_texs": ["icon_rocket", "icon_gun"]}}],
+        # No TankHUD here: the scroll wheel zooms the rifle on desktops.
         "children": [
             rocket_model, gun_model,
             {"name": "Rocket", "position": [-0.24, -0.2, 0.9], "components": [rocket]},

@@ -286,11 +286,13 @@ TEST_F(Launchers, TheCrosshairTurnsRedOverASoldierAndOnlyForTheCrosshairWeapon) 
 
 TEST_F(Launchers, TheScrollWheelStepsThroughTheLaunchersAndWraps) {
     ready();
-    TankHUD& wheel = *object(kHolder).get_component<TankHUD>();
+    // Not on the shipped holder (the wheel zooms the rifle there): a pointer-device build adds it.
+    TankHUD& wheel = object(kHolder).add_component<TankHUD>();
     struct Step {
         float scroll;
         int weapon;
     };
+    step();  // its first frame finds the holder
     for (const Step s : {Step{-1, 0}, Step{-1, 1}, Step{1, 0}, Step{1, 1}, Step{0, 1}}) {
         if (s.scroll != 0.0f) engine.input().scroll(s.scroll);
         step();
