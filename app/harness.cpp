@@ -370,14 +370,14 @@ SettingValue parse_setting_value(std::string_view text) {
         int value = 0;
         auto [ptr, ec] = std::from_chars(text.data(), end, value);
         if (ec == std::errc::result_out_of_range || ptr != end)
-            throw HarnessError("the value " + std::string(text) + " is out of range for an int");
+            throw HarnessError("the value " + excerpt(text) + " is out of range for an int");
         return value;
     }
     if (text.find('.') != std::string_view::npos) {
         float value = 0.0f;
         auto [ptr, ec] = std::from_chars(text.data(), end, value);
         if (ptr == end && ec == std::errc::result_out_of_range)
-            throw HarnessError("the value " + std::string(text) + " is out of range for a float");
+            throw HarnessError("the value " + excerpt(text) + " is out of range for a float");
         if (ptr == end && ec == std::errc() && std::isfinite(value)) return value;
     }
     return std::string(text);
@@ -386,7 +386,7 @@ SettingValue parse_setting_value(std::string_view text) {
 SettingOverride parse_setting_assignment(std::string_view text, bool always_string) {
     std::size_t eq = text.find('=');
     if (eq == std::string_view::npos || eq == 0)
-        throw HarnessError("expected key=value, got \"" + std::string(text) + "\"");
+        throw HarnessError("expected key=value, got \"" + excerpt(text) + "\"");
     std::string_view key = text.substr(0, eq);
     std::string_view value = text.substr(eq + 1);
     return SettingOverride{std::string(key),

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <limits>
 
 #include "engine/core/log.h"
+#include "engine/services/settings_store.h"
 #include "engine/world/ui/text.h"
 #include "game/audio/GameManager1.h"
 #include "game/level/GameManager.h"
@@ -539,6 +543,30 @@ TEST_F(InGameGUI_scene, ExtremeNumbersSaturateInsteadOfWrapping) {
     engine.send(object("/HUD"), "share_game");
     EXPECT_EQ(s.get_int(progress::total_coins), kMax);
     EXPECT_EQ(hud().total_coins, kMax);
+}
+
+// The end of a won level writes coins and unlocks, then moves them out of the write-ahead log
+// into the store's file, where damage to the log can no longer cost them.
+TEST_F(InGameGUI_scene, WonLevelCheckpointsTheStore) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bv_hud_checkpoint_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::filesystem::path file = bv::settings_file(dir);
+    engine.services().set<bv::SettingsStore>(bv::open_sqlite_settings(file));
+    play(3);
+    engine.settings().set_int(progress::total_coins, 10);
+    ASSERT_GT(std::filesystem::file_size(file.string() + "-wal"), 0u);
+    hud().current_score = 62;
+    engine.send(object("/HUD"), "game_win_called");
+    settle();
+    ASSERT_TRUE(hud().game_status);
+    EXPECT_EQ(std::filesystem::file_size(file.string() + "-wal"), 0u);
+    // The file alone, without its log, holds the level's coins.
+    const std::filesystem::path alone = dir / "alone.db";
+    std::filesystem::copy_file(file, alone);
+    EXPECT_EQ(bv::open_sqlite_settings(alone)->get_int(progress::total_coins), 10 + hud().total_coins);
+    engine.services().set<bv::SettingsStore>(bv::make_memory_settings());
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(InGameGUI_scene, LeaveButtonsUseTheLoadingPanel) {
