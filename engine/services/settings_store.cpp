@@ -319,11 +319,10 @@ void wal_checksum(const unsigned char* data, std::size_t size, bool big_endian, 
 
 // What in a log SQLite would not replay although it was written whole: a frame of this log
 // (its salts) that fails its checksum with more frames of this log after it (a flipped byte),
-// a log that ends inside a page (a cut: writes are whole, so a kill never leaves one), or a
-// damaged header. Empty when the log replays up to its end, or when it ends the way a killed
-// write leaves it (a frame header without its page, or a last frame over stale bytes; that
-// write was never acknowledged), or when the file is not a log at all (SQLite ignores those,
-// and they hold nothing of ours).
+// or a damaged header. Empty when the log replays up to its end, or when only its last frame
+// is broken or cut: that is what a write killed half-way leaves (the kernel may stop a write
+// between pages), and that write was never acknowledged. Empty too for a file that is not a
+// log at all (SQLite ignores those, and they hold nothing of ours).
 [[nodiscard]] std::string unreplayable_wal_part(const std::string& wal) {
     constexpr std::uint32_t kMagic = 0x377f0682;
     constexpr std::uint32_t kVersion = 3007000;
@@ -345,13 +344,11 @@ void wal_checksum(const unsigned char* data, std::size_t size, bool big_endian, 
     const std::size_t frame_size = 24 + std::size_t{page_size};
     std::size_t good_frames = 0, frames = 0, offset = 32;
     std::size_t lost = 0;  // frames of this log after a damaged one
-    bool cut = false;
     while (offset + 24 <= wal.size()) {
         const auto* f = h + offset;
         if (read_be32(f + 8) != salt1 || read_be32(f + 12) != salt2) break;  // older log's frames
         if (offset + frame_size > wal.size()) {
-            cut = wal.size() > offset + 24;  // part of a page: not what a killed write leaves
-            ++frames;
+            ++frames;  // cut inside the last frame
             break;
         }
         wal_checksum(f, 8, big_endian, s0, s1);
@@ -370,9 +367,9 @@ void wal_checksum(const unsigned char* data, std::size_t size, bool big_endian, 
         if (read_be32(f + 4) != 0) good_frames = frames;  // a commit frame
         offset += frame_size;
     }
-    if (!cut && lost == 0) return {};
-    return std::to_string(frames - good_frames) + " of its " + std::to_string(frames) + " frames cannot be replayed (" +
-           (cut ? "it ends inside a page" : "a frame fails its checksum") + ")";
+    if (lost == 0) return {};
+    return std::to_string(frames - good_frames) + " of its " + std::to_string(frames) +
+           " frames cannot be replayed (a frame fails its checksum)";
 }
 
 // "settings.db-wal.damaged", then "settings.db-wal.2.damaged", ...

@@ -586,7 +586,10 @@ TEST(SettingsStoreSqlite, DamagedWriteAheadLogIsKeptAside) {
     const std::vector<Case> cases = {
         {"intact", crashed.wal, 6, false},
         {"flipped byte", flipped, 3, true},
-        {"cut inside a frame", crashed.wal.substr(0, 32 + 4 * frame + 100), 4, true},
+        // A cut at the end is what a write killed half-way leaves: that save was never
+        // acknowledged, and the log is left alone.
+        {"cut inside a frame", crashed.wal.substr(0, 32 + 4 * frame + 100), 4, false},
+        {"last frame broken", crashed.wal.substr(0, 32 + 5 * frame + 24) + std::string(4096, '\0'), 5, false},
         {"damaged header", header, 0, true},
     };
     for (const Case& c : cases) {
