@@ -108,13 +108,71 @@ std::size_t json_value_depth(const Json& j, std::size_t limit) {
     return deepest;
 }
 
+namespace {
+
+// Follows a parse as a path of keys and indices ("objects/0/position/1"), to say where the
+// parser gave up on a value it read whole (a number beyond a double).
+class PathTracker final : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        frames_.push_back({false, 0, {}});
+        return true;
+    }
+    bool key(string_t& k) override {
+        frames_.back().key = k;
+        return true;
+    }
+    bool end_object() override { return end(); }
+    bool start_array(std::size_t) override {
+        frames_.push_back({true, 0, {}});
+        return true;
+    }
+    bool end_array() override { return end(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+    [[nodiscard]] std::string path() const {
+        std::string out;
+        for (const Frame& f : frames_) out += "/" + (f.in_array ? std::to_string(f.index) : excerpt(f.key, 32));
+        return out.empty() ? "/" : out;
+    }
+
+private:
+    struct Frame {
+        bool in_array;
+        std::size_t index;
+        std::string key;
+    };
+    bool value() {
+        if (!frames_.empty() && frames_.back().in_array) ++frames_.back().index;
+        return true;
+    }
+    bool end() {
+        frames_.pop_back();
+        return value();
+    }
+    std::vector<Frame> frames_;
+};
+
+}  // namespace
+
 Json parse_json_text(std::string_view text, const std::string& shown, std::size_t max_depth) {
     if (json_text_depth(text, max_depth) > max_depth)
         throw ContentError(shown + ": values nest deeper than " + std::to_string(max_depth) + " levels");
     try {
         return Json::parse(text);
+    } catch (const Json::out_of_range& e) {
+        // A number beyond a double ("1e400"): the text is sound, so say where the value is.
+        PathTracker tracker;
+        (void)Json::sax_parse(text, &tracker);
+        throw ContentError(shown + ": " + tracker.path() + ": " + excerpt(e.what(), 200));
     } catch (const Json::exception& e) {
-        // Parse errors, and numbers beyond a double ("1e400") which the parser reports apart.
         throw ContentError(shown + ": malformed JSON: " + excerpt(e.what(), 200));
     }
 }

@@ -87,11 +87,16 @@ TEST_F(ScratchContent, NumbersOutsideTheirTypeAreRefusedWithFileObjectAndField) 
     EXPECT_EQ(refusal("edges"), "");
 }
 
-TEST_F(ScratchContent, NumberBeyondADoubleNamesTheFile) {
-    write("scenes/overflow.json", R"({"objects": [{"name": "A", "position": [1e400, 0, 0]}]})");
+// The parser refuses such a number itself; the refusal still says where it stands.
+TEST_F(ScratchContent, NumberBeyondADoubleNamesTheFileAndWhereItStands) {
+    write("scenes/overflow.json", R"({"objects": [{"name": "A", "position": [0, 1e400, 0]}]})");
     const std::string why = refusal("overflow");
-    EXPECT_NE(why.find(shown_path(root_ / "scenes/overflow.json") + ": malformed JSON"), std::string::npos) << why;
-    EXPECT_NE(why.find("1e400"), std::string::npos) << why;
+    EXPECT_NE(why.find(shown_path(root_ / "scenes/overflow.json") + ": /objects/0/position/1: "), std::string::npos)
+        << why;
+    EXPECT_NE(why.find("number overflow parsing '1e400'"), std::string::npos) << why;
+    write_scene("overflow_field", "", R"({"type": "Text", "fields": {"font_size": -1e999}})");
+    EXPECT_NE(refusal("overflow_field").find("/objects/0/components/0/fields/font_size: "), std::string::npos)
+        << refusal("overflow_field");
 }
 
 TEST_F(ScratchContent, DeeplyNestedValuesAreRefusedBeforeTheyCanExhaustTheStack) {
