@@ -542,33 +542,29 @@ void salvage_rows(const fs::path& aside, Connection& fresh, const fs::path& file
     Db db(raw);
     if (rc != SQLITE_OK) return;
     if (sqlite3_exec(fresh.db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
-    // A scan stops at the first damaged page; from both ends it gets the rows on either side.
     std::set<std::string> saved_keys;
-    for (const char* sql : {"SELECT key, type, value FROM settings ORDER BY key ASC",
-                            "SELECT key, type, value FROM settings ORDER BY key DESC"}) {
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(raw, sql, -1, &select, nullptr) != SQLITE_OK) continue;
-    Statement guard(select);
-    while (sqlite3_step(select) == SQLITE_ROW) {
-        const int type = sqlite3_column_type(select, 1);
-        const int value_type = sqlite3_column_type(select, 2);
-        if (sqlite3_column_type(select, 0) != SQLITE_TEXT || type != SQLITE_TEXT) continue;
-        StatementUse use(fresh.upsert);
-        sqlite3_stmt* st = use.get();
-        sqlite3_bind_value(st, 1, sqlite3_column_value(select, 0));
-        sqlite3_bind_value(st, 2, sqlite3_column_value(select, 1));
-        if (value_type == SQLITE_NULL)
-            sqlite3_bind_null(st, 3);
-        else
+    auto copy_rows = [&](const char* sql) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(raw, sql, -1, &select, nullptr) != SQLITE_OK) return;
+        Statement guard(select);
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            if (sqlite3_column_type(select, 0) != SQLITE_TEXT || sqlite3_column_type(select, 1) != SQLITE_TEXT)
+                continue;
+            StatementUse use(fresh.upsert);
+            sqlite3_stmt* st = use.get();
+            sqlite3_bind_value(st, 1, sqlite3_column_value(select, 0));
+            sqlite3_bind_value(st, 2, sqlite3_column_value(select, 1));
             sqlite3_bind_value(st, 3, sqlite3_column_value(select, 2));
-        // A row of an unknown type breaks the table's rule and is left behind.
-        if (sqlite3_step(st) == SQLITE_DONE) {
+            // A row of an unknown type breaks the table's rule and is left behind.
+            if (sqlite3_step(st) != SQLITE_DONE) continue;
             const unsigned char* k = sqlite3_column_text(select, 0);
             saved_keys.emplace(k ? reinterpret_cast<const char*>(k) : "",
                                static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
         }
-    }
-    }
+    };
+    // A scan stops at the first damaged page; from both ends it gets the rows on either side.
+    copy_rows("SELECT key, type, value FROM settings ORDER BY key ASC");
+    copy_rows("SELECT key, type, value FROM settings ORDER BY key DESC");
     const std::size_t saved = saved_keys.size();
     if (sqlite3_exec(fresh.db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
         (void)sqlite3_exec(fresh.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
