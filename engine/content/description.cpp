@@ -29,7 +29,6 @@ void require_shallow(const Json& v, const std::string& file, const std::string& 
         refuse(file, where, what + ": the value nests deeper than " + std::to_string(kMaxValueDepth) + " levels");
 }
 
-
 Vec3 read_vec3(const Json& j, const std::string& file, const std::string& where, const char* key) {
     Vec3 v{0.0f};
     try {
