@@ -310,7 +310,7 @@ void InGameGUI::update_time_gui() {
 }
 
 void InGameGUI::health_changes(int overall_damage) {
-    player_health = 100 - overall_damage;
+    player_health = bv::saturating_sub(100, overall_damage);
     shield_value = 0;
     if (player_health > 100) {
         shield_value = player_health - 100;

@@ -525,6 +525,12 @@ TEST_F(InGameGUI_scene, ExtremeNumbersSaturateInsteadOfWrapping) {
     EXPECT_EQ(hud().current_score, kMax);
     EXPECT_EQ(hud().bullet_remaining, kMin);
     EXPECT_EQ(hud().add_bullets, kMax);
+    // Damage from outside (a harness message) at either end of int.
+    engine.send(object("/HUD"), "health_changes", kMin);
+    EXPECT_EQ(hud().player_health, 100);
+    EXPECT_EQ(hud().shield_value, kMax - 100);
+    engine.send(object("/HUD"), "health_changes", kMax);
+    EXPECT_EQ(hud().player_health, 0);
 
     // A win, doubling and sharing on a nearly full purse leave it full, not negative.
     play(3);
