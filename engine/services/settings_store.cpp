@@ -11,12 +11,13 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -814,11 +815,42 @@ std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file) {
     return open_sqlite_settings(file, SqliteSettingsOptions{});
 }
 
+// Makes a new store whole under a name of its own and links it into place, so that a process
+// killed while creating it never leaves an empty file behind; an empty file is then always
+// damage from outside. Another process that created the file first wins.
+void create_store(const fs::path& file, const SqliteSettingsOptions& options) {
+    fs::path fresh = file;
+    fresh += ".new-" + std::to_string(::getpid());
+    std::error_code ec;
+    fs::remove(fresh, ec);
+    auto cleanup = [&] {
+        for (std::string_view side : {"", "-wal", "-shm", "-journal"}) fs::remove(with_suffix(fresh, side), ec);
+    };
+    try {
+        // Closing the only connection moves the log into the file and removes it.
+        (void)std::get<Connection>(try_open(fresh, options));
+    } catch (const std::runtime_error& e) {
+        cleanup();
+        std::string what = e.what();
+        const std::string shown = fresh.string();
+        if (auto at = what.find(shown); at != std::string::npos) what.replace(at, shown.size(), file.string());
+        throw std::runtime_error(what);
+    }
+    if (::link(fresh.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+        const int e = errno;
+        cleanup();
+        throw open_error(file, std::strerror(e));
+    }
+    cleanup();
+    sync_directory(file.parent_path());
+}
+
 std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file,
                                                     const SqliteSettingsOptions& options) {
     create_parent_folders(file);
     std::error_code ec;
     const bool existed = fs::exists(file, ec);
+    if (!existed && !fs::exists(fs::symlink_status(file, ec))) create_store(file, options);
     if (existed && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec &&
         !fs::exists(with_suffix(file, "-wal"), ec))
         log_warning("settings: " + file.string() + " is empty (0 bytes); starting with empty settings");
@@ -834,7 +866,6 @@ std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file,
             throw open_error(file, "a fresh file is unusable too: " + again->reason);
         salvage_rows(aside, std::get<Connection>(opened), file);
     }
-    if (!existed) sync_directory(file.parent_path());
     return std::make_unique<SqliteSettings>(file, std::move(std::get<Connection>(opened)));
 }
 
