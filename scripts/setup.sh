@@ -13,6 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang-14 libclang-rt-14-dev time
   fonts-dejavu-core
+  python3 clang-format
 )
 
 missing=()

@@ -16,10 +16,12 @@
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/world/scene/camera.h"
 #include "engine/world/scene/render_settings.h"
 #include "engine/world/ui/button.h"
+#include "engine/world/ui/image.h"
 #include "engine/world/ui/text.h"
 #include "engine/world/ui/ui_rect.h"
 #include "game/level/GameManager.h"
@@ -245,6 +247,53 @@ TEST_F(RendererScene, ChangedTextIsDrawnAnewAndCaptureRoundTripsThroughPng) {
     EXPECT_EQ(back->pixels, img.pixels);
 }
 
+TEST_F(RendererScene, LabelsKeepTheirLayoutUntilTheirTextOrSizeChanges) {
+    load("render_basic");
+    OffscreenTarget target(1280, 800);
+    target.bind();
+    Renderer renderer(*engine_, content_renderer_options(*engine_));
+    renderer.draw_frame();
+    const int labels = renderer.last_frame().texts;
+    ASSERT_GT(labels, 0);
+    EXPECT_EQ(renderer.last_frame().text_layouts, labels);
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 0) << "nothing changed";
+    EXPECT_EQ(renderer.last_frame().texts, labels);
+
+    Text* title = object("/Canvas/Panel/Title").get_component<Text>();
+    const ScreenRect rect = ui_screen_rect(object("/Canvas/Panel/Title"));
+    title->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 0) << "a colour is no layout change";
+    const int wide = count_in(renderer.capture(), rect, is_whiteish);
+    title->set_text("B");
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 1);
+    EXPECT_LT(count_in(renderer.capture(), rect, is_whiteish) * 3, wide);
+    title->font_size *= 2;
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 1);
+    object("/Canvas/Panel").transform().set_local_position(Vec3{0.0f});  // no part in the UI layout
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 0);
+    object("/Canvas/Panel/Title").get_component<UiRect>()->anchored_position += Vec2{10.0f, 0.0f};
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 1) << "moved";
+}
+
+TEST_F(RendererScene, FullyTransparentPicturesAreNotDrawn) {
+    load("render_basic");
+    const RgbaImage before = render();
+    const int quads = stats_.ui_quads;
+    Image* panel = object("/Canvas/Panel").get_component<Image>();
+    ASSERT_NE(panel, nullptr);
+    panel->color.a = 0.0f;
+    const RgbaImage after = render();
+    EXPECT_LT(stats_.ui_quads, quads);
+    EXPECT_FALSE(near(pixel(after, 150, 130), kPanel, 3)) << "the panel's colour is gone";
+    EXPECT_TRUE(near(pixel(before, 150, 130), kPanel, 3));
+}
+
 }  // namespace
 }  // namespace bv
 
@@ -272,6 +321,9 @@ protected:
         reset_process_statics();
         Engine::set_time_scale(1.0f);
     }
+
+    // What the level logs, caught for the tests to check.
+    LogCapture log_;
 };
 
 [[nodiscard]] bool is_dark_panel(Rgb p) { return p.r < 60 && p.g < 60 && p.b < 70 && p.b >= p.r; }
@@ -297,6 +349,8 @@ TEST_F(LevelOneRender, StartPanelThenTheBoardUnderTheScopeCrosshair) {
         bot.after_frame();
     }
     ASSERT_TRUE(steady) << "the autoplayer never held a steady aim";
+    // The level scene has no tutorial manager; starting the level says so, once.
+    EXPECT_EQ(log_.count("tut_manager not found"), 1);
     img = render();
     EXPECT_FALSE(object("/HUD/StartPanel").active_in_hierarchy());
     // Outside the scope's circle the overlay is black, at the screen's left and right edges.
@@ -314,6 +368,8 @@ TEST_F(LevelOneRender, StartPanelThenTheBoardUnderTheScopeCrosshair) {
 TEST_F(LevelOneRender, SoldierInViewWithItsHealthBar) {
     open_level_one();
     ASSERT_TRUE(press_button(*engine_, object("/HUD/StartPanel/Box/Play")));
+    // The level scene has no tutorial manager; the start says so once.
+    EXPECT_EQ(log_.count("tut_manager not found"), 1);
     GameObject* soldier = engine_->find_with_tag("enemy_soldier");
     ASSERT_NE(soldier, nullptr);
     engine_->send(*soldier, "start_shooting");
