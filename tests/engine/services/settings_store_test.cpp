@@ -862,7 +862,9 @@ TEST(SettingsStoreSqlite, KilledWriterLosesNoAcknowledgedWrite) {
     int next = 0;
     long acked_writes = 0;
 
-    for (int round = 0; round < 40; ++round) {
+    // A loaded machine acknowledges fewer writes before each kill, so rounds go on (up to a
+    // bound) until enough kills have landed among real writes.
+    for (int round = 0; round < 40 || (acked_writes <= 40 && round < 400); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
