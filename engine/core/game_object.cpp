@@ -124,7 +124,10 @@ void GameObject::refresh_activation(std::vector<GameObject*>& changed) {
     bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
     if (now != active_in_hierarchy_) {
         active_in_hierarchy_ = now;
-        for (const auto& c : components_) c->object_active_ = now;
+        for (const auto& c : components_) {
+            c->object_active_ = now;
+            engine_.refresh_runnable(*c);
+        }
         changed.push_back(this);
     }
     for (GameObject* c : children_) c->refresh_activation(changed);
