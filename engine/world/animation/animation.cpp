@@ -186,7 +186,8 @@ void Animation::update() {
     const std::int64_t frame = engine().frame_count();
     const float dt = delta_time();
     std::vector<AnimationClipState*> ended;
-    PoseBlender blender(game_object());
+    PoseBlender& blender = blender_;
+    blender.begin(game_object());
 
     for (AnimationClipState& s : states) {
         if (!s.playing || !s.clip) continue;

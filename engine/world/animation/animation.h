@@ -78,6 +78,7 @@ private:
     void fade(AnimationClipState& s, float target, float fade_time);
 
     std::vector<PoseBlender::MissingTrack> reported_;
+    PoseBlender blender_;  // kept: its lists keep their room from frame to frame
 };
 
 }  // namespace bv
