@@ -276,8 +276,19 @@ struct PhysicsWorld::Impl {
     }
     ~Impl() { close(); }
 
+    // Bullet's pools sized for a range of a few dozen colliders: 256 contact manifolds and
+    // collision algorithms (the default is 4,096 of each, some 4 MB); past them Bullet takes
+    // its memory from the heap, so a busier scene still works.
+    static btDefaultCollisionConstructionInfo pool_sizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
+        return info;
+    }
+    static constexpr int kPoolSize = 256;
+
     PhysicsWorld& self;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{pool_sizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
