@@ -82,6 +82,8 @@ Engine::~Engine() {
     routines_.clear();
     invocations_.clear();
     due_invocations_.clear();
+    clear_moved_transforms();
+    keep_moved_ = false;
     for (auto& o : objects_) o->end_lifetime();
     for (Component* c : components_) c->end_lifetime();
     components_.clear();
@@ -103,6 +105,22 @@ void Engine::set_screen_size(int width, int height) {
 }
 
 void Engine::add_system(EngineSystem* system) { systems_.push_back(system); }
+
+void Engine::keep_moved_transforms(bool on) {
+    keep_moved_ = on;
+    if (!on) clear_moved_transforms();
+}
+
+void Engine::clear_moved_transforms() {
+    for (Transform* t : moved_) t->listed_ = false;
+    moved_.clear();
+}
+
+void Engine::transform_moved(Transform& transform) {
+    if (!keep_moved_) return;
+    transform.listed_ = true;
+    moved_.push_back(&transform);
+}
 
 void Engine::remove_system(EngineSystem* system) { std::erase(systems_, system); }
 
@@ -490,6 +508,10 @@ void Engine::destroy_now(GameObject& object) {
     for (std::size_t i = 0; i < object.components_.size(); ++i)
         if (Component* c = object.components_[i].get(); !c->swept_) destroy_component_now(*c);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->object_destroyed(object);
+    if (object.transform_.listed_) {
+        object.transform_.listed_ = false;
+        std::erase(moved_, &object.transform_);
+    }
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
     object.swept_ = true;

@@ -154,6 +154,14 @@ public:
     // Stops everything that belongs to a component: routines and delayed calls.
     void stop_owned_work(const Component& owner);
 
+    // Transforms whose pose changed since the list was last cleared (each once, in the order of
+    // their first change), for a mirror of poses such as the physics world that then looks at
+    // what moved only. Kept once something has asked for it; clearing keeps the list's room.
+    void keep_moved_transforms(bool on);
+    [[nodiscard]] const std::vector<Transform*>& moved_transforms() const { return moved_; }
+    void clear_moved_transforms();
+    void transform_moved(Transform& transform);
+
     // Called by objects when their activation in the hierarchy changes.
     void activation_changed(GameObject& object, bool now_active);
     void component_enable_changed(Component& component);
@@ -204,6 +212,8 @@ private:
     // Components waiting for start(). Looked through only in frames after something that can let
     // one start (a new component, an awake, an activation, an enable); swapped with the spare
     // list, both keeping their room, so that the frames in between allocate nothing.
+    std::vector<Transform*> moved_;
+    bool keep_moved_ = false;
     std::vector<Component*> pending_start_;
     std::vector<Component*> starting_;
     bool starts_stale_ = false;

@@ -19,9 +19,11 @@ Transform* Transform::parent() const {
 }
 
 Vec3 Transform::local_euler_angles() const { return to_euler(local_rotation_); }
+void Transform::list_moved() { owner_.engine().transform_moved(*this); }
+
 void Transform::set_local_euler_angles(const Vec3& degrees) {
     local_rotation_ = euler(degrees);
-    note_pose_change();
+    changed();
 }
 
 Mat4 Transform::local_to_world() const {
@@ -53,7 +55,7 @@ void Transform::set_position(const Vec3& world) {
         local_position_ = p->inverse_transform_point(world);
     else
         local_position_ = world;
-    note_pose_change();
+    changed();
 }
 
 void Transform::set_rotation(const Quat& world) {
@@ -61,7 +63,7 @@ void Transform::set_rotation(const Quat& world) {
         local_rotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
     else
         local_rotation_ = glm::normalize(world);
-    note_pose_change();
+    changed();
 }
 
 Vec3 Transform::euler_angles() const { return to_euler(rotation()); }
@@ -83,7 +85,7 @@ void Transform::rotate(const Vec3& degrees, bool world_space) {
         set_rotation(q * rotation());
     } else {
         local_rotation_ = glm::normalize(local_rotation_ * q);
-        note_pose_change();
+        changed();
     }
 }
 
@@ -153,7 +155,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    Transform::note_pose_change();
+    transform_.changed();
     if (keep_world) {
         transform_.set_position(pos);
         transform_.set_rotation(rot);
