@@ -184,7 +184,17 @@ struct Engine::NestedMessage {
     ~NestedMessage() { --depth; }
 };
 
-bool Engine::enter_message(MessageId name, const GameObject& target) {
+namespace {
+
+[[gnu::cold, gnu::noinline]] void report_depth(MessageId name, const GameObject& target, const std::string& chain) {
+    log_error("messages nested " + std::to_string(kMaxMessageDepth) + " deep: '" + name.name() + "' to " +
+              target.path() + " refused; the chain: " + chain);
+}
+
+}  // namespace
+
+// On every send and call: the bookkeeping inline, the report out of the way.
+inline bool Engine::enter_message(MessageId name, const GameObject& target) {
     if (message_depth_ < kMaxMessageDepth) [[likely]] {
         message_chain_[message_depth_] = {name, &target};
         ++message_depth_;
@@ -192,8 +202,7 @@ bool Engine::enter_message(MessageId name, const GameObject& target) {
     }
     if (!depth_reported_) {
         depth_reported_ = true;
-        log_error("messages nested " + std::to_string(kMaxMessageDepth) + " deep: '" + name.name() + "' to " +
-                  target.path() + " refused; the chain: " + describe_chain(message_chain_, message_depth_));
+        report_depth(name, target, describe_chain(message_chain_, message_depth_));
     }
     return false;
 }
@@ -556,7 +565,8 @@ void Engine::sweep_destroys() {
     std::vector<std::unique_ptr<GameObject>> graveyard;
     std::erase_if(objects_, [&](std::unique_ptr<GameObject>& o) {
         if (!o->swept_) {
-            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->swept_; });
+            if (std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->swept_; }))
+                o->forget_routes();
             return false;
         }
         graveyard.push_back(std::move(o));
@@ -622,7 +632,32 @@ void Engine::send(GameObject& target, MessageId name, const Arg& arg, const Game
     if (!enter_message(name, target)) return;
     NestedMessage nested{message_depth_};
     if (trace_.enabled()) trace_message(from, target, name, arg);
-    for (std::size_t i = 0; i < target.components_.size(); ++i) {
+    GameObject::Route& route = target.routes_[name.index() % GameObject::kRoutes];
+    if (route.name != name.index()) {
+        route = GameObject::Route{name.index()};
+        for (std::size_t i = 0; i < target.components_.size(); ++i) {
+            Component* c = target.components_[i].get();
+            const Handler* h = c->type_->handler(name);
+            if (!h) continue;
+            if (route.answers++ > 0) continue;
+            route.index = static_cast<std::uint32_t>(i);
+            route.component = c;
+            route.handler = h;
+        }
+    }
+    if (route.answers == 0) return;
+    // From the first answering component on, as the components stand when each is reached: a
+    // handler may add components, which then hear the message too.
+    std::size_t first = route.index;
+    const std::size_t count = target.components_.size();
+    if (route.answers == 1) {
+        Component* c = route.component;
+        const Handler* h = route.handler;
+        if (handler_accepts(*h, arg, *c, name)) h->thunk(*h, *c, arg);
+        if (target.components_.size() == count) return;
+        ++first;
+    }
+    for (std::size_t i = first; i < target.components_.size(); ++i) {
         Component* c = target.components_[i].get();
         const Handler* h = c->type_->handler(name);
         if (!h || !handler_accepts(*h, arg, *c, name)) continue;

@@ -207,6 +207,7 @@ Component& GameObject::add_component(std::unique_ptr<Component> component) {
     c.object_ = this;
     c.object_active_ = active_in_hierarchy_;
     components_.push_back(std::move(component));
+    forget_routes();
     engine_.register_component(c);
     return c;
 }

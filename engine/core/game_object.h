@@ -18,6 +18,7 @@ namespace bv {
 
 class Engine;
 class TypeInfo;
+struct Handler;
 
 // Position, rotation and scale relative to the parent, and the world pose through the hierarchy.
 class Transform {
@@ -207,6 +208,21 @@ private:
     std::vector<GameObject*> children_;
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+
+    // Which component answers a message, per name, as the last send found it: a send then goes
+    // straight to the handler. Emptied whenever the components change.
+    struct Route {
+        std::uint32_t name = 0;     // 0: empty
+        std::uint32_t answers = 0;  // components that answer; the first is kept below
+        std::uint32_t index = 0;    // the first one's place in components_
+        Component* component = nullptr;
+        const Handler* handler = nullptr;
+    };
+    static constexpr std::size_t kRoutes = 4;
+    Route routes_[kRoutes];
+    void forget_routes() {
+        for (Route& r : routes_) r = Route{};
+    }
 };
 
 template <class T>

@@ -194,6 +194,41 @@ TEST(Messages, EveryAnsweringComponentOfTheObjectGetsIt) {
     EXPECT_EQ(below.total, 1) << "broadcast reaches descendants too";
 }
 
+// Sends remember which component answers a name; the memory must follow every change of the
+// object's components, also one made by the handler in the middle of the send.
+TEST(Messages, AnswerersFollowComponentsAddedAndDestroyed) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    o.add_component<Silent>();
+    engine.send(o, "add", 1);  // nobody answers yet
+    Probe& first = o.add_component<Probe>();
+    engine.send(o, "add", 1);
+    EXPECT_EQ(first.total, 1);
+    engine.send(o, "tick");  // another name in the same memory
+    engine.send(o, "add", 1);
+    EXPECT_EQ(first.total, 2);
+
+    // A handler that adds a second answerer: the new one hears the same message.
+    Probe* added = nullptr;
+    first.on_hook = [&](Probe& self, std::string_view hook) {
+        if (hook == "ping" && !added) added = &self.game_object().add_component<Probe>();
+    };
+    engine.send(o, "ping");
+    ASSERT_NE(added, nullptr);
+    added->label = "added";
+    Probe::events().clear();
+    engine.send(o, "ping");
+    EXPECT_EQ(Probe::events(), (std::vector<std::string>{"probe:ping", "added:ping"}));
+
+    engine.destroy(first);
+    engine.step(kFrame);
+    Probe::events().clear();
+    engine.send(o, "ping");
+    EXPECT_EQ(Probe::events(), (std::vector<std::string>{"added:ping"}));
+    engine.send(o, "add", 3);
+    EXPECT_EQ(added->total, 3);
+}
+
 TEST(Messages, CallReachesOneComponentAndSaysWhetherItAnswered) {
     Engine engine;
     GameObject& o = engine.create_object("o");
