@@ -823,14 +823,23 @@ bool Engine::routine_running(RoutineId id) const {
 }
 
 void Engine::sweep_routines() {
-    // A parent waiting on a finished child goes on in the next pass.
-    std::vector<Routine::Handle> dead;
+    // A parent waiting on a finished child goes on in the next pass. The frames go after the
+    // sweep, gathered in a spare list that keeps its room (a sweep reached from inside a frame's
+    // destruction gathers into a list of its own).
+    static thread_local std::vector<Routine::Handle> spare;
+    static thread_local bool spare_in_use = false;
+    std::vector<Routine::Handle> own;
+    const bool take_spare = !spare_in_use;
+    std::vector<Routine::Handle>& dead = take_spare ? spare : own;
+    spare_in_use = true;
     std::erase_if(routines_, [&](std::unique_ptr<RoutineEntry>& r) {
         if (r->running || !(r->stopped || r->finished)) return false;
         dead.push_back(r->handle);
         return true;
     });
-    for (Routine::Handle h : dead) h.destroy();
+    for (std::size_t i = 0; i < dead.size(); ++i) dead[i].destroy();
+    dead.clear();
+    if (take_spare) spare_in_use = false;
 }
 
 }  // namespace bv

@@ -122,6 +122,39 @@ GameObject::~GameObject() = default;
 
 void GameObject::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
+namespace {
+
+// The objects whose activation a set_active or set_parent changed, one list per nesting level
+// (the hooks it calls may change activations again); the lists keep their room.
+class ChangedList {
+public:
+    ChangedList() {
+        if (lists().size() <= depth()) lists().push_back(std::make_unique<std::vector<GameObject*>>());
+        list_ = lists()[depth()++].get();
+        list_->clear();
+    }
+    ~ChangedList() {
+        list_->clear();
+        --depth();
+    }
+    ChangedList(const ChangedList&) = delete;
+    ChangedList& operator=(const ChangedList&) = delete;
+    [[nodiscard]] std::vector<GameObject*>& get() { return *list_; }
+
+private:
+    static std::vector<std::unique_ptr<std::vector<GameObject*>>>& lists() {
+        static thread_local std::vector<std::unique_ptr<std::vector<GameObject*>>> all;
+        return all;
+    }
+    static std::size_t& depth() {
+        static thread_local std::size_t d = 0;
+        return d;
+    }
+    std::vector<GameObject*>* list_;
+};
+
+}  // namespace
+
 void GameObject::refresh_activation(std::vector<GameObject*>& changed) {
     bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
     if (now != active_in_hierarchy_) {
@@ -139,10 +172,11 @@ void GameObject::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
     // Flags of the whole hierarchy first, then the hooks, so that on_enable sees active children.
-    std::vector<GameObject*> changed;
+    ChangedList list;
+    std::vector<GameObject*>& changed = list.get();
     refresh_activation(changed);
-    for (GameObject* o : changed)
-        if (o->active_in_hierarchy_ == active) engine_.activation_changed(*o, active);
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        if (GameObject* o = changed[i]; o->active_in_hierarchy_ == active) engine_.activation_changed(*o, active);
 }
 
 void GameObject::set_parent(GameObject* parent, bool keep_world) {
@@ -164,9 +198,10 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
                                         ps.y != 0.0f ? scale.y / ps.y : scale.y,
                                         ps.z != 0.0f ? scale.z / ps.z : scale.z));
     }
-    std::vector<GameObject*> changed;
+    ChangedList list;
+    std::vector<GameObject*>& changed = list.get();
     refresh_activation(changed);
-    for (GameObject* o : changed) engine_.activation_changed(*o, o->active_in_hierarchy_);
+    for (std::size_t i = 0; i < changed.size(); ++i) engine_.activation_changed(*changed[i], changed[i]->active_in_hierarchy_);
 }
 
 GameObject* GameObject::root() {

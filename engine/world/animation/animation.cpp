@@ -36,7 +36,7 @@ namespace {
 constexpr float kTimeSlack = 1e-6f;
 
 // The clip's own name wins, so a file that names its clip is played under that name.
-std::string name_of(const Asset<AnimationClip>& a) { return a && !a->name.empty() ? a->name : a.name; }
+const std::string& name_of(const Asset<AnimationClip>& a) { return a && !a->name.empty() ? a->name : a.name; }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ std::string Animation::default_name() const { return clip ? name_of(clip) : std:
 void Animation::sync_states() {
     auto take = [this](const Asset<AnimationClip>& a) {
         if (!a) return;
-        std::string n = name_of(a);
+        const std::string& n = name_of(a);  // every frame: looked at, not copied
         for (AnimationClipState& s : states)
             if (s.name == n) {
                 s.clip = a;
@@ -72,6 +72,27 @@ const AnimationClipState* Animation::find(std::string_view name) const {
     for (const AnimationClipState& s : states)
         if (s.name == name && s.clip) return &s;
     return nullptr;
+}
+
+void Animation::collect_events(AnimationClipState& s) {
+    const AnimationClip& c = *s.clip.get();
+    // A clip played backwards sends no events; one started over sends them again.
+    if (s.speed < 0.0f) return;
+    double from = s.time < s.events_until ? -1.0 : s.events_until;
+    const double to = s.time;
+    if (c.wrap == WrapMode::loop) {
+        const double len = c.length;
+        for (const ClipEvent& e : c.events) {
+            // The first pass of the event after `from`, then one a cycle up to `to`; a frame
+            // never sends one event more than a few times, however long it was.
+            double k = std::max(0.0, std::floor((from - e.time) / len) + 1.0);
+            for (int n = 0; n < 8 && k * len + e.time <= to; ++n, k += 1.0) due_events_.push_back(e.message);
+        }
+    } else {
+        for (const ClipEvent& e : c.events)
+            if (from < e.time && e.time <= to) due_events_.push_back(e.message);
+    }
+    s.events_until = to;
 }
 
 void Animation::halt(AnimationClipState& s) {
@@ -185,7 +206,9 @@ void Animation::update() {
     sync_states();
     const std::int64_t frame = engine().frame_count();
     const float dt = delta_time();
-    std::vector<AnimationClipState*> ended;
+    std::vector<AnimationClipState*>& ended = ended_;
+    ended.clear();
+    ended.reserve(states.size());  // room for every clip ending, taken once, not when one ends
     PoseBlender& blender = blender_;
     blender.begin(game_object());
 
@@ -210,6 +233,7 @@ void Animation::update() {
             ended.push_back(&s);
         }
         blender.add(c, c.local_time(s.time, c.wrap == WrapMode::loop), s.weight);
+        if (!c.events.empty()) collect_events(s);
     }
     blender.apply();
 
@@ -218,6 +242,12 @@ void Animation::update() {
         s->playing = false;
         s->weight = 0.0f;
         s->fading = false;
+    }
+
+    if (!due_events_.empty()) {
+        // Handlers may play other clips of this animation: the list is taken first.
+        for (std::size_t i = 0; i < due_events_.size(); ++i) send_to(game_object(), due_events_[i]);
+        due_events_.clear();
     }
 
     for (const PoseBlender::MissingTrack& m : blender.missing()) {

@@ -146,26 +146,39 @@ TEST(FrameAllocations, AimingFrameOfLevelOneAllocatesNothing) {
         bot.after_frame();
     }
 
+    // Frames count once the rifle has been ready with the scope up for a while: not the frame of a
+    // shot, nor those just after it, while the bullet, the hit and the score come and go.
+    constexpr int kSettle = 10;
     int counted = 0;
+    int settled = 0;
     long allocations = 0;
-    for (; counted < 600 && look->zoom; ++frame) {
+    for (int k = 0; k < 60 * 120 && counted < 600 && !bot.finished(); ++k, ++frame) {
         const Gun* g = rifle();
-        ASSERT_NE(g, nullptr);
-        const int ammo = g->AmmoIn;
+        const int ammo = g ? g->AmmoIn : -1;
         const std::size_t objects = e.objects().size();
+        const bool steady = settled >= kSettle;
         bot.before_frame();
+        if (g_trace && steady) (void)!write(2, "--- frame\n", 10);
         g_allocations = 0;
-        g_counting = true;
+        g_counting = steady;
         e.step(kFrame);
         g_counting = false;
         const long made = g_allocations.load();
         bot.after_frame();
-        if (rifle() != g || g->AmmoIn != ammo || g->gunState != Gun::kReady || e.objects().size() != objects)
-            break;  // the shot
+        const Gun* now = rifle();
+        const bool still = now && now == g && now->AmmoIn == ammo && now->gunState == Gun::kReady && look->zoom &&
+                           e.objects().size() == objects;
+        if (!still) {
+            if (g_trace && steady) (void)!write(2, "--- discard\n", 12);
+            settled = 0;
+            continue;
+        }
+        ++settled;
+        if (!steady) continue;
         allocations += made;
         ++counted;
     }
-    EXPECT_GE(counted, 30) << "too few aiming frames to tell";
+    EXPECT_GE(counted, 60) << "too few aiming frames to tell";
     EXPECT_EQ(allocations, 0) << "over " << counted << " aiming frames";
 }
 
