@@ -190,8 +190,7 @@ public:
     // An operation reachable by name (messages, delayed calls, buttons, the harness).
     template <class R>
     Describe& message(std::string_view name, R (T::*method)()) {
-        static_assert(kDeliverable<R>,
-                      "an operation reached by name returns void or a Routine: the message path drops any other result");
+        static_assert(kDeliverable<R>, "an operation reached by name returns void or a Routine");
         Handler h;
         store(h, method);
         h.thunk = [](const Handler& self, Component& c, const Arg&) {
@@ -208,8 +207,7 @@ public:
 
     template <class R, class P>
     Describe& message(std::string_view name, R (T::*method)(P)) {
-        static_assert(kDeliverable<R>,
-                      "an operation reached by name returns void or a Routine: the message path drops any other result");
+        static_assert(kDeliverable<R>, "an operation reached by name returns void or a Routine");
         using Plain = std::remove_cvref_t<P>;
         Handler h;
         store(h, method);
@@ -231,8 +229,7 @@ public:
     // one name, several argument forms).
     template <class R>
     Describe& message(std::string_view name, R (T::*method)(const Arg&)) {
-        static_assert(kDeliverable<R>,
-                      "an operation reached by name returns void or a Routine: the message path drops any other result");
+        static_assert(kDeliverable<R>, "an operation reached by name returns void or a Routine");
         Handler h;
         store(h, method);
         h.thunk = [](const Handler& self, Component& c, const Arg& arg) {

@@ -201,7 +201,8 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     ChangedList list;
     std::vector<GameObject*>& changed = list.get();
     refresh_activation(changed);
-    for (std::size_t i = 0; i < changed.size(); ++i) engine_.activation_changed(*changed[i], changed[i]->active_in_hierarchy_);
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        engine_.activation_changed(*changed[i], changed[i]->active_in_hierarchy_);
 }
 
 GameObject* GameObject::root() {
