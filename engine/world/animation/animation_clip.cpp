@@ -167,7 +167,7 @@ void PoseBlender::add(const AnimationClip& clip, double clip_time, float weight)
     if (!(weight > 0.0f)) return;
     auto t = static_cast<float>(clip_time);
     for (const TransformTrack& track : clip.tracks) {
-        GameObject* object = track.path.empty() ? &root_ : root_.find_child(track.path);
+        GameObject* object = track.path.empty() ? root_ : root_->find_child(track.path);
         if (!object) {
             MissingTrack m{clip.name, track.path};
             if (std::find(missing_.begin(), missing_.end(), m) == missing_.end()) missing_.push_back(m);
