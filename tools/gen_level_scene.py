@@ -593,8 +593,9 @@ def scene():
 
 # --- Presentation: pop-ups, fades, the results stroke, the frame-rate display ------------------
 
-# Eases in fast and settles: the pop-ups blend toward their full size by this share of the rest.
-POPUP_CURVE = {"keys": [[0, 0.05], [0.3, 0.25], [1, 1]]}
+# Each frame the pop-ups cover this share of what is left to their full size: about 0.82 of it
+# half-way, all of it at the end.
+POPUP_CURVE = {"keys": [[0, 0.02], [0.6, 0.08], [0.9, 0.4], [1, 1]]}
 POPUP_BOXES = ["PausePanel", "LevelComplete", "LevelFailed", "RewardPanel", "RatePanel", "SharePanel",
                "DoubledPanel", "AddedCoinsPanel", "NecPanel", "StorePanel"]
 

@@ -203,6 +203,8 @@ def presentation_props(level, far):
         fog = SKIES[SKY_OF_LEVEL[level]][3]
         props.append({"name": "DuskZone", "position": [0, PLATFORM_HEIGHT, 0], "components": [
             {"type": "BoxCollider", "fields": {"is_trigger": True, "size": [8, 8, 8]}},
+            # Still, but a body: triggers only meet colliders when one side rides a body.
+            {"type": "RigidBody", "fields": {"is_kinematic": True, "use_gravity": False}},
             {"type": "AtmoXfade", "fields": {
                 "skyBright": [0.5, 0.5, 0.5, 1], "skyDark": [0.16, 0.14, 0.2, 1],
                 "fogBright": fog, "fogDark": [0.1, 0.1, 0.14, 1], "minFog": 0.004, "maxFog": 0.014,
