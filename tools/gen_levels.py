@@ -307,9 +307,9 @@ def env_template(level, row):
          "components": [{"type": "dest_positions", "fields": {
              "dest_pos": ["@/%s/DestPoints/%s" % (name, d["name"]) for d in dests]}}]},
         {"name": "Scenery", "children": scenery(level, far)},
+        *presentation_props(level, far),
         wave_spawner(level),
         *patrol(level, row),
-        *presentation_props(level, far),
     ]
     return {"root": {
         "name": name, "tag": "env",
