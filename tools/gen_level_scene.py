@@ -677,6 +677,12 @@ def add_presentation(doc):
         star["components"].append({"type": "curve_fadeout_image", "fields": {
             "speed": 2.5, "initial_offset": 0, "final_offset": 1}})
     results["children"].append(scratch_stroke())
+    # A large faint star behind the title that fades in with the panel.
+    results["children"].insert(0, obj("Badge", [rect((0.5, 0.5), (0, 250), (150, 150)),
+                                                {"type": "RawImage", "fields": {"texture": "@texture:star",
+                                                                                "color": [0.36, 0.3, 0.12, 0.25],
+                                                                                "raycast_target": False}},
+                                                {"type": "curve_fadeout", "fields": {"speed": 2}}]))
     hud_obj["children"].append(frame_rate_display())
     # The atmosphere zones of the levels know the player's body by its physics material.
     body = next(o for o in doc["objects"] if o["name"] == "Player")
