@@ -660,8 +660,8 @@ def scratch_stroke():
 
 
 def frame_rate_display():
-    """Shown only in development builds (--dev)."""
-    return obj("FrameRate", [rect((0, 1), (12, -12), (220, 30), pivot=(0, 1)), text("", 20, WHITE, "upper_left"),
+    """Shown only in development builds (--dev), under the top bar."""
+    return obj("FrameRate", [rect((0, 1), (12, -88), (220, 30), pivot=(0, 1)), text("", 20, WHITE, "upper_left"),
                              {"type": "HUDFPS"}])
 
 
