@@ -1,5 +1,6 @@
 #include "app/autoplayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -53,7 +54,21 @@ float degrees_off_axis(float pixels, float half_screen, float fov) {
 
 }  // namespace
 
-Autoplayer::Autoplayer(bv::Engine& engine) : engine_(engine) {}
+Autoplayer::Autoplayer(bv::Engine& engine, float skill, std::uint64_t seed)
+    : engine_(engine), skill_(std::clamp(skill, 0.0f, 1.0f)), rng_(seed) {}
+
+// A clumsy player waits most of a second before each aim, takes over a second to steady it, and
+// lands within about half a degree of where he meant: at a hundred metres, half a metre off.
+double Autoplayer::reaction_seconds() const { return (1.0 - skill_) * 0.8; }
+double Autoplayer::steadying_seconds() const { return (1.0 - skill_) * 1.2; }
+float Autoplayer::aim_error_degrees() const { return (1.0f - skill_) * 0.5f; }
+
+bv::Vec3 Autoplayer::aim_point() const {
+    const target_controller* t = target_ ? target_->get_component<target_controller>() : nullptr;
+    if (!t || !t->center_transform) return bv::Vec3(0.0f);
+    const bv::Transform& centre = t->center_transform->transform();
+    return centre.position() + centre.right() * aim_offset_.x + centre.up() * aim_offset_.y;
+}
 
 bool Autoplayer::press_start() {
     for (bv::Button* b : engine_.find_objects_of_type<bv::Button>())
@@ -87,6 +102,15 @@ void Autoplayer::begin_aim() {
         if (facing > best) best = facing, target_ = o;
     }
     if (!target_) return;
+    aim_offset_ = bv::Vec2(0.0f);
+    if (skill_ < 1.0f) {
+        // The error is an angle, so it grows with the distance to the board.
+        const target_controller* t = target_->get_component<target_controller>();
+        const float metres = glm::length(t->center_transform->transform().position() - eye);
+        std::normal_distribution<float> spread(0.0f, std::tan(glm::radians(aim_error_degrees())) * metres);
+        aim_offset_ = bv::Vec2(spread(rng_), spread(rng_));
+    }
+    steady_since_ = -1.0;
     finger_ = bv::ui_screen_rect(l->touch_moving_tex->game_object()).center();
     engine_.input().touch_down(kFinger, finger_);
     aim_started_ = engine_.time();
@@ -107,7 +131,7 @@ void Autoplayer::steer() {
     bv::Vec2 aim{static_cast<float>(engine_.screen_width()) * 0.5f, h * 0.5f};
     if (g->cam && g->scope_mid_point)
         aim = bv::Vec2(g->cam->world_to_screen_point(g->scope_mid_point->transform().position()));
-    const bv::Vec2 goal = bv::Vec2(cam->world_to_screen_point(t->center_transform->transform().position()));
+    const bv::Vec2 goal = bv::Vec2(cam->world_to_screen_point(aim_point()));
     const bv::Vec2 error = goal - aim;
 
     // Turn still owed by the look's easing counts as turned already.
@@ -136,7 +160,15 @@ void Autoplayer::steer() {
     }
     pending_ring_ = ring;
     const bool patient = engine_.time() - aim_started_ < kPatience;
-    if ((steady_frames_ >= kSteadyFrames && ring >= 10) || (!patient && l->zoom && ring > 0)) release();
+    if (skill_ >= 1.0f) {
+        if ((steady_frames_ >= kSteadyFrames && ring >= 10) || (!patient && l->zoom && ring > 0)) release();
+        return;
+    }
+    // A player fires where his aim has settled, once it has been still long enough.
+    if (steady_frames_ >= kSteadyFrames && steady_since_ < 0.0) steady_since_ = engine_.time();
+    if (steady_frames_ == 0) steady_since_ = -1.0;
+    const bool settled = steady_since_ >= 0.0 && engine_.time() - steady_since_ >= steadying_seconds();
+    if (settled || (!patient && l->zoom)) release();
 }
 
 void Autoplayer::release() {
@@ -153,7 +185,12 @@ void Autoplayer::before_frame() {
             }
             break;
         case Phase::waiting:
-            if (ready_to_aim()) begin_aim();
+            if (!ready_to_aim()) {
+                ready_since_ = -1.0;
+            } else {
+                if (ready_since_ < 0.0) ready_since_ = engine_.time();
+                if (engine_.time() - ready_since_ >= reaction_seconds()) begin_aim();
+            }
             break;
         case Phase::aiming:
             steer();

@@ -9,7 +9,7 @@ import json
 import os
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LEVELS = 10
+LEVELS = 90
 RIFLE_LAYER = 9  # the aim ray passes through it; only the rifle camera draws it
 
 # Colours.
@@ -323,7 +323,7 @@ def hud():
                               {"type": "Animator", "enabled": False,
                                "fields": {"controller": "@animator:damage_overlay"}}],
             tag="damage"),
-        ingame_panel(),
+        with_clip_panel(ingame_panel()),
         obj("AdArea", [rect((0, 0), (0, 0), (0, 50), pivot=(0.5, 0), anchor_max=(1, 0))]),
         floating("ScoreFloat", "+0 points", 130, "fired_anim_1", 44, GOLD),
         floating("TimeAdd", "Great shot!", 200, "bonus_pop", 30, WHITE),
@@ -442,10 +442,10 @@ def point(name, position):
 
 def rifle():
     model = {"name": "Model", "layer": RIFLE_LAYER, "children": [
-        part("Stock", [0, -0.03, -0.32], [0.05, 0.09, 0.3], "rifle_wood"),
-        part("Grip", [0, -0.07, -0.14], [0.04, 0.1, 0.06], "rifle_wood", rotation=[20, 0, 0]),
+        skinned(part("Stock", [0, -0.03, -0.32], [0.05, 0.09, 0.3], "rifle_wood")),
+        skinned(part("Grip", [0, -0.07, -0.14], [0.04, 0.1, 0.06], "rifle_wood", rotation=[20, 0, 0])),
         part("Receiver", [0, 0, 0.0], [0.055, 0.06, 0.3], "rifle_metal"),
-        part("Forend", [0, -0.015, 0.25], [0.05, 0.05, 0.26], "rifle_wood"),
+        skinned(part("Forend", [0, -0.015, 0.25], [0.05, 0.05, 0.26], "rifle_wood")),
         part("Barrel", [0, 0.005, 0.5], [0.022, 0.022, 0.5], "rifle_metal"),
         part("Magazine", [0, -0.06, 0.04], [0.035, 0.07, 0.08], "rifle_metal"),
         part("ScopeTube", [0, 0.085, 0.02], [0.045, 0.045, 0.3], "rifle_metal"),
@@ -479,6 +479,7 @@ def rifle():
         "SoundGunFire": "@clip:rifle_fire",
         "SoundBoltStart": "@clip:bolt_start",
         "SoundBoltEnd": "@clip:bolt_end",
+        **rifle_extras(),
     }
     return {"name": "Rifle", "tag": "gun", "layer": RIFLE_LAYER, "components": [
         {"type": "Gun", "fields": gun},
@@ -502,7 +503,7 @@ def player():
                                       "clear_flags": "skybox", "culling_mask": ~(1 << RIFLE_LAYER)}},
         {"type": "AudioSource", "fields": {"play_on_awake": False}},
         {"type": "AudioPause1"},
-        {"type": "PlayFX", "fields": {"click": "@clip:click", "request_air_strike": "@clip:golden_fire"}},
+        {"type": "PlayFX", "fields": camera_effects()},
     ], "children": [gun_camera, arms]}
     cam = "@/Player/Rig/MainCamera"
     look = {"touch_moving_tex": "@/HUD/Ingame/AimArea", "anim_controller": cam + "/Arms",
@@ -537,8 +538,8 @@ def scene():
              "components": [{"type": "Light", "fields": {"color": [1.0, 0.96, 0.86, 1], "intensity": 1.1,
                                                          "shadows": "none"}}]},
             {"name": "Placements", "children": [{"name": "Origin"}]},
-            {"name": "Announcer", "tag": "interactive_sound",
-             "components": [{"type": "AudioSource", "fields": {"play_on_awake": False}}]},
+            announcer(),
+            *level_helpers(),
             {"name": "Music", "tag": "ingame_music",
              "components": [{"type": "AudioSource", "fields": {"clip": "@clip:range_music", "loop": True, "volume": 0.6,
                                                                "play_on_awake": False}},
@@ -560,6 +561,92 @@ def scene():
             {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         ],
     }
+
+
+# --- Announcer, level helpers, clip display, rifle extras -------------------------------------
+
+def clips(*names):
+    return ["@clip:" + n for n in names]
+
+
+def announcer():
+    """The voice-over: lines spoken by tools/gen_voices.py, jingles made by tools/gen_sounds.py."""
+    fields = {
+        "mans_left": clips(*["mans_left_%d" % n for n in range(6)]),
+        "dont_waste_bullet": "@clip:dont_waste_bullet",
+        "golden_bullet": "@clip:golden_bullet",
+        "head_shot": "@clip:head_shot",
+        "kill_them_all": clips("kill_them_all_1", "kill_them_all_2", "kill_them_all_3"),
+        "looser": "@clip:looser",
+        "mission_accom": clips("mission_accom_1", "mission_accom_2"),
+        "open_fire": "@clip:open_fire",
+        "random_military_sound": "@clip:radio_chatter",
+        "request_air_support": "@clip:request_air_support",
+        "shoot_for_head": "@clip:shoot_for_head",
+        "try_again": "@clip:try_again",
+        "try_some_time": "@clip:try_some_time",
+        "under_heavy_fire": "@clip:under_heavy_fire",
+        "you_are_notgood": "@clip:you_are_notgood",
+        "you_not_forjob": "@clip:you_not_forjob",
+        "you_are_spotted": "@clip:you_are_spotted",
+        "generic_mission_fail": clips("generic_mission_fail_1", "generic_mission_fail_2"),
+        "tick_final_click": "@clip:tick",
+        "breath_sound": "@clip:breath_calm",
+        "heavy_breath_sound": "@clip:breath_heavy",
+        "generic_vol": 0.8,
+    }
+    return {"name": "Announcer", "tag": "interactive_sound", "components": [
+        {"type": "AudioSource", "fields": {"play_on_awake": False}},
+        {"type": "AudioPause1"},
+        {"type": "interactive_sound_player", "fields": fields}]}
+
+
+def level_helpers():
+    """Scene objects without a look: the tutorial's aim watch and enemy hints, the turning sky."""
+    return [
+        {"name": "TutManager", "tag": "tut_manager", "components": [
+            {"type": "tut_manager", "fields": {"should_show_help": True, "enemy_hint_obj": "@template:enemy_hint"}}]},
+        {"name": "ShootTutWatch", "components": [
+            {"type": "check_for_shoot_tut", "fields": {"in_game_tut_script": "@/HUD/Tutorial"}}]},
+        {"name": "SkyRotation", "components": [{"type": "sky_box_rotation"}]},
+    ]
+
+
+CLIP_ICONS = 6  # the largest clip any weapon upgrade gives
+
+
+def with_clip_panel(ingame):
+    """The cartridges loaded, bottom left above the zoom slider's foot; a spent case pops up on a shot."""
+    p = "@/HUD/Ingame/ClipPanel/"
+    icons = [obj("Round%d" % i, [rect((0, 0.5), (6 + 22 * (i - 1), 0), (18, 44), pivot=(0, 0.5)),
+                                  image(GOLD, "icon_bullet")]) for i in range(1, CLIP_ICONS + 1)]
+    spent = obj("Spent", [rect((0, 0.5), (6, 40), (18, 44), pivot=(0, 0.5)), image([0.7, 0.6, 0.4, 0.8], "icon_bullet"),
+                          {"type": "Animation", "fields": {"clips": ["@anim:bonus_pop"], "play_automatically": False}},
+                          {"type": "on_enable_anim", "fields": {"anim_name": "bonus_pop"}}], active=False)
+    panel = obj("ClipPanel", [rect((0, 0), (24, 24), (6 + 22 * CLIP_ICONS, 56), pivot=(0, 0)), image(BAR),
+                              {"type": "clip_size_manager", "fields": {
+                                  "bullets": [None] + [p + "Round%d" % i for i in range(1, CLIP_ICONS + 1)],
+                                  "fired_bullet_anim": p + "Spent"}}],
+                [*icons, spent])
+    ingame.setdefault("children", []).append(panel)
+    return ingame
+
+
+def rifle_extras():
+    return {"SoundReloadStart": "@clip:reload_start", "SoundReloadEnd": "@clip:reload_end",
+            "clip_size_panel": "@/HUD/Ingame/ClipPanel"}
+
+
+def camera_effects():
+    return {"click": "@clip:click", "request_air_strike": "@clip:golden_fire", "air_strike_sound": "@clip:air_strike",
+            "open_fire": "@clip:open_fire", "mission_accomplish": "@clip:victory",
+            "under_heavy_fire": "@clip:under_heavy_fire", "player_killed": clips("player_killed_1", "player_killed_2")}
+
+
+def skinned(rifle_part):
+    """Wooden parts wear the second weapon's camouflage when it is the weapon chosen."""
+    rifle_part["components"].append({"type": "change_texture_weapon", "fields": {"weapon_tex": "@texture:rifle_camo"}})
+    return rifle_part
 
 
 def main():
