@@ -12,6 +12,8 @@
 #include "game/level/GameManager.h"
 #include "game/level/InGameGUI.h"
 #include "game/progression/progress_keys.h"
+#include "game/tutorial/check_for_shoot_tut.h"
+#include "game/tutorial/ingame_tutorial.h"
 #include "game/weapon/Gun.h"
 #include "game/weapon/MouseLook.h"
 #include "game/weapon/golden_effect_controller.h"
@@ -31,6 +33,23 @@ constexpr int kSteadyFrames = 3;
 constexpr double kPatience = 6.0;
 // Real seconds the results screen is given to tick off the goals and store the stars.
 constexpr int kResultFrames = 240;
+// Frames a first-time player spends reading a tutorial hint before pressing its button.
+constexpr int kHintReadingFrames = 45;
+// Where the tutorial asks for the aim: the middle of the 5 ring, metres from the board's centre.
+constexpr float kTutorialRingRadius = 0.65f;
+
+ingame_tutorial* tutorial(bv::Engine& e) {
+    bv::GameObject* o = e.find_with_tag("tut");
+    return o ? o->get_component<ingame_tutorial>() : nullptr;
+}
+
+bool shown(const bv::Ref<bv::GameObject>& o) { return o && o->active_in_hierarchy(); }
+
+bool inside(const bv::GameObject& o, const bv::GameObject& ancestor) {
+    for (const bv::GameObject* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
 
 InGameGUI* hud(bv::Engine& e) {
     bv::GameObject* o = e.find_with_tag("ingamegui");
@@ -77,6 +96,25 @@ bool Autoplayer::press_start() {
     return false;
 }
 
+bool Autoplayer::read_tutorial_hint() {
+    ingame_tutorial* t = tutorial(engine_);
+    if (!t) return false;
+    for (bv::Button* b : engine_.find_objects_of_type<bv::Button>()) {
+        if (!b->game_object().active_in_hierarchy() || !inside(b->game_object(), t->game_object())) continue;
+        if (++hint_frames_ < kHintReadingFrames) return true;
+        hint_frames_ = 0;
+        return bv::press_button(engine_, b->game_object());
+    }
+    hint_frames_ = 0;
+    return false;
+}
+
+bool Autoplayer::tutorial_aim_step() const {
+    const ingame_tutorial* t = tutorial(engine_);
+    return t && (shown(t->aim) || shown(t->shoot)) &&
+           engine_.settings().get_int(progress::tutorial, progress::fresh::tutorial) == 0;
+}
+
 bool Autoplayer::ready_to_aim() const {
     const InGameGUI* h = hud(engine_);
     const MouseLook* l = look(engine_);
@@ -103,7 +141,10 @@ void Autoplayer::begin_aim() {
     }
     if (!target_) return;
     aim_offset_ = bv::Vec2(0.0f);
-    if (skill_ < 1.0f) {
+    tutorial_aim_ = tutorial_aim_step();
+    if (tutorial_aim_) {
+        aim_offset_ = bv::Vec2(kTutorialRingRadius, 0.0f);
+    } else if (skill_ < 1.0f) {
         // The error is an angle, so it grows with the distance to the board.
         const target_controller* t = target_->get_component<target_controller>();
         const float metres = glm::length(t->center_transform->transform().position() - eye);
@@ -160,6 +201,12 @@ void Autoplayer::steer() {
     }
     pending_ring_ = ring;
     const bool patient = engine_.time() - aim_started_ < kPatience;
+    if (tutorial_aim_) {
+        // The hint says when: the shoot step shows once the view has frozen on the ring.
+        const ingame_tutorial* t = tutorial(engine_);
+        if ((t && shown(t->shoot)) || !patient) release();
+        return;
+    }
     if (skill_ >= 1.0f) {
         if ((steady_frames_ >= kSteadyFrames && ring >= 10) || (!patient && l->zoom && ring > 0)) release();
         return;
@@ -185,6 +232,7 @@ void Autoplayer::before_frame() {
             }
             break;
         case Phase::waiting:
+            if (read_tutorial_hint()) break;
             if (!ready_to_aim()) {
                 ready_since_ = -1.0;
             } else {

@@ -1,7 +1,9 @@
 // The autoplayer: plays one level the way a careful player does, through touches only. It presses
 // the start panel's play button, puts a finger down on the aim area, drags until the scope's aim
 // point sits on the centre of the nearest board, waits for the scope, and lifts. It reads the
-// world only to decide where to move the finger. Its skill (0 to 1) sets how far from the centre
+// world only to decide where to move the finger. On a fresh store it plays the tutorial as a
+// first-time player: it reads each hint, presses its button, and at the aim step aims at the 5
+// ring until the view freezes, then fires. Its skill (0 to 1) sets how far from the centre
 // a player's aim settles, how long the aim takes to steady and how slowly a new aim begins; at
 // 1 it aims perfectly and at once.
 #pragma once
@@ -70,6 +72,10 @@ private:
     [[nodiscard]] bv::Vec3 aim_point() const;
 
     bool press_start();
+    // Presses the button of the tutorial hint on screen, once it has been read; true meanwhile.
+    bool read_tutorial_hint();
+    // The tutorial's aim step is on screen: aim at its ring, fire once the view freezes.
+    [[nodiscard]] bool tutorial_aim_step() const;
     bool ready_to_aim() const;
     void begin_aim();
     void steer();
@@ -80,6 +86,8 @@ private:
     std::mt19937_64 rng_;
     Phase phase_ = Phase::start_panel;
     double ready_since_ = -1.0;
+    int hint_frames_ = 0;
+    bool tutorial_aim_ = false;
     double steady_since_ = -1.0;
     // Where this aim settles, in the board's plane: metres right and up of its centre.
     bv::Vec2 aim_offset_{0.0f};
