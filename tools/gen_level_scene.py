@@ -393,34 +393,59 @@ def hud():
 
 # --- Tutorial --------------------------------------------------------------------------------
 
-# The hint chain of the first shot: (panel, lines, the operation its button calls). The aim and
-# shoot steps have no button: the aim watch and the shot itself move them on.
+# The hint chain of the first shot: (panel, lines, the operation its button calls, where the hint
+# box stands, the HUD element it points at). The aim and shoot steps have no button: the aim watch
+# and the shot itself move them on; their box stands under the top bar, clear of the boards in
+# the middle of the scope. Places are (anchor, position, size, pivot) on the whole screen.
+TOP_LEFT, TOP, BOTTOM_LEFT, BOTTOM_RIGHT = (0, 1), (0.5, 1), (0, 0), (1, 0)
 TUTORIAL_STEPS = [
-    ("Bullets", ["These are the bullets in your rifle.", "Every shot costs one."], "total_bullets_tut"),
-    ("Total", ["Good hits earn bonus bullets.", "They are counted here."], "time_tut"),
-    ("Time", ["The level clock: reach the score", "before it runs out."], "score_tut"),
-    ("Score", ["Your score and the score", "the level asks for."], "auto"),
-    ("Auto", ["Air strike: a guided golden shot", "at the nearest board."], "stablizer_tut"),
-    ("Stabiliser", ["Medic kit: a steady aim", "for the rest of the level."], "aim_tut"),
-    ("Aim", ["Touch and hold to raise the scope,", "then drag the crosshair onto the 5 ring."], None),
-    ("Shoot", ["Well held. Now lift your finger", "to fire."], None),
+    ("Bullets", ["These are the rounds in your rifle.", "Each shot fires one; the bolt loads the next."],
+     "total_bullets_tut",
+     (BOTTOM_LEFT, (180, 16), (600, 150), (0, 0)), (BOTTOM_LEFT, (18, 18), (150, 68), (0, 0))),
+    ("Total", ["Bullets left for the level. Good hits", "earn bonus bullets, counted beside them."], "time_tut",
+     (TOP_LEFT, (200, -100), (600, 150), (0, 1)), (TOP_LEFT, (254, -2), (276, 76), (0, 1))),
+    ("Time", ["The level clock: reach the score", "before it runs out."], "score_tut",
+     (TOP, (0, -100), (600, 150), (0.5, 1)), (TOP, (0, -2), (212, 76), (0.5, 1))),
+    ("Score", ["Your score and the score", "the level asks for."], "auto",
+     (TOP_LEFT, (16, -100), (600, 150), (0, 1)), (TOP_LEFT, (10, -2), (242, 76), (0, 1))),
+    ("Auto", ["Air strike: a guided golden shot", "at the nearest board."], "stablizer_tut",
+     (BOTTOM_RIGHT, (-160, 184), (600, 150), (1, 0)), (BOTTOM_RIGHT, (-18, 200), (124, 124), (1, 0))),
+    ("Stabiliser", ["Medic kit: a steady aim", "for the rest of the level."], "aim_tut",
+     (BOTTOM_RIGHT, (-160, 56), (600, 150), (1, 0)), (BOTTOM_RIGHT, (-18, 72), (124, 124), (1, 0))),
+    ("Aim", ["Touch and hold to raise the scope,", "then drag the crosshair onto the 5 ring."], None,
+     (TOP, (0, -96), (640, 110), (0.5, 1)), None),
+    ("Shoot", ["Well held. Now lift your finger", "to fire."], None,
+     (TOP, (0, -96), (640, 110), (0.5, 1)), None),
 ]
+
+
+def highlight(place):
+    """A gold frame around the HUD element a hint names: four thin bars, crisp at any size."""
+    anchor, pos, size, pivot = place
+    bar = lambda name, a0, a1, piv, sz: obj(name, [rect(a0, (0, 0), sz, piv, anchor_max=a1), image(GOLD)])
+    return obj("Pointer", [rect(anchor, pos, size, pivot)], [
+        bar("Top", (0, 1), (1, 1), (0.5, 1), (0, 4)), bar("Bottom", (0, 0), (1, 0), (0.5, 0), (0, 4)),
+        bar("Left", (0, 0), (0, 1), (0, 0.5), (4, 0)), bar("Right", (1, 0), (1, 1), (1, 0.5), (4, 0))])
 
 
 def tutorial():
     panels = []
-    for name, lines, operation in TUTORIAL_STEPS:
-        children = [label("Line1", lines[0], (0, 40), (600, 36), 24, WHITE),
-                    label("Line2", lines[1], (0, 4), (600, 36), 24, WHITE)]
+    for name, lines, operation, box_place, target in TUTORIAL_STEPS:
+        anchor, pos, size, pivot = box_place
+        h = size[1]
+        children = [label("Line1", lines[0], (0, h / 2 - 35), (size[0] - 40, 36), 24, WHITE),
+                    label("Line2", lines[1], (0, h / 2 - 71), (size[0] - 40, 36), 24, WHITE)]
         if operation:
-            children.append(button("Next", "NEXT", (0, -46), (180, 48), GREEN_BTN,
+            children.append(button("Next", "NEXT", (0, -h / 2 + 30), (180, 48), GREEN_BTN,
                                    [call(operation, target="@/HUD/Tutorial", type_name="ingame_tutorial")], font=24))
-        panels.append(obj(name, [stretch(), image(PANEL, raycast=True)], children, active=False))
-    fields = {key: "@/HUD/Tutorial/" + name for key, (name, _, _) in
+        box = obj("Box", [rect(anchor, pos, size, pivot), image(PANEL, raycast=True)], children)
+        # The step's own object covers the screen but catches no touch: only its box does, so the
+        # aim area stays free beside it.
+        panels.append(obj(name, [stretch()], [box] + ([highlight(target)] if target else []), active=False))
+    fields = {key: "@/HUD/Tutorial/" + step[0] for key, step in
               zip(["bullets_point", "total_bullets", "remaning_time", "score", "auto_golden_shot", "stablizer",
                    "aim", "shoot"], TUTORIAL_STEPS)}
-    return obj("Tutorial", [rect((0.5, 0), (0, 150), (640, 150), pivot=(0.5, 0)),
-                            {"type": "ingame_tutorial", "fields": fields}], panels, active=False, tag="tut")
+    return obj("Tutorial", [stretch(), {"type": "ingame_tutorial", "fields": fields}], panels, active=False, tag="tut")
 
 
 # --- Player, rifle, world ---------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "engine/content/instantiate.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/world/physics/physics_world.h"
 #include "engine/world/scene/camera.h"
@@ -113,7 +114,7 @@ TEST_F(level1_content, StartPanelShowsTheGoalsAndPlayStartsTheClock) {
 }
 
 TEST_F(level1_content, EveryBoardCentreIsInSightOfThePlayer) {
-    for (int level = 1; level <= 10; ++level) {
+    for (int level = 1; level <= 90; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         load(level);
         engine.step(kFrame);  // colliders of the placed copies are in the world
@@ -166,6 +167,24 @@ TEST_F(level1_content, SteadyEightPointShotsWinEveryLevelAndLevelsGetHarder) {
         EXPECT_TRUE(hud().game_status);
         EXPECT_TRUE(object("/HUD/LevelComplete").active_in_hierarchy());
         EXPECT_FALSE(object("/HUD/LevelFailed").active_in_hierarchy());
+    }
+}
+
+TEST_F(level1_content, EachOfTheNinetyLevelsBuildsItsOwnRecordAndPastThemLevelOneIsPlayed) {
+    struct Case {
+        int asked, built;
+        bool logged;
+    };
+    for (const Case& c : {Case{47, 47, false}, Case{90, 90, false}, Case{91, 1, true}}) {
+        SCOPED_TRACE("level " + std::to_string(c.asked));
+        bv::LogCapture log;
+        load(c.asked);
+        const bv::GameObject* env = engine.find_with_tag("env");
+        ASSERT_NE(env, nullptr);
+        EXPECT_EQ(env->name(), "Env" + std::to_string(c.built));
+        EXPECT_EQ(GameManager::level_no, c.built);
+        EXPECT_EQ(log.contains("level number is greater than what we have made"), c.logged);
+        EXPECT_EQ(text("/HUD/StartPanel/Box/RequireText"), std::to_string(record().require_score));
     }
 }
 
