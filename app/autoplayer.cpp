@@ -77,10 +77,12 @@ Autoplayer::Autoplayer(bv::Engine& engine, float skill, std::uint64_t seed)
     : engine_(engine), skill_(std::clamp(skill, 0.0f, 1.0f)), rng_(seed) {}
 
 // A clumsy player waits most of a second before each aim, takes over a second to steady it, and
-// lands within about half a degree of where he meant: at a hundred metres, half a metre off.
+// lands within about half a degree of where he meant: at a hundred metres, half a metre off. The
+// aim error falls off more slowly than linearly towards the top of the range, so a good player
+// (0.8) still misses the bullseye at a hundred metres now and then.
 double Autoplayer::reaction_seconds() const { return (1.0 - skill_) * 0.8; }
 double Autoplayer::steadying_seconds() const { return (1.0 - skill_) * 1.2; }
-float Autoplayer::aim_error_degrees() const { return (1.0f - skill_) * 0.5f; }
+float Autoplayer::aim_error_degrees() const { return std::pow(1.0f - skill_, 0.8f) * 0.5f; }
 
 bv::Vec3 Autoplayer::aim_point() const {
     const target_controller* t = target_ ? target_->get_component<target_controller>() : nullptr;
