@@ -116,6 +116,18 @@ TEST_F(announcer_scene, OfTwoLinesQueuedWhileOnePlaysTheFirstWaitsAndTheSecondPl
     EXPECT_EQ(announcer().current_clip->name(), "golden_flight");
 }
 
+TEST_F(announcer_scene, ALineQueuedBehindADirectOneShotWaitsItsOwnLength) {
+    say("play_kill_them_all");  // golden_music, 0.5 s, direct: no line has gone through the queue yet
+    const double t0 = engine.time();
+    say("play_head_shot");  // golden_flight, 0.3 s
+    ASSERT_TRUE(announcer().is_queued);
+    run_for(0.35);
+    const std::vector<Heard> heard = started();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].clip, "golden_flight");
+    EXPECT_NEAR(heard[1].time - t0, 0.3, 1.5 * test::kFrame);
+}
+
 TEST_F(announcer_scene, LinesSaidOnlyInSilenceAreDroppedWhileAnythingPlays) {
     for (const char* entry : {"play_dont_waste_bullet", "play_golden_shot", "breath_sound_fun"}) {
         SCOPED_TRACE(entry);
