@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <functional>
 #include <set>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
-#include "engine/core/log.h"
-
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "game/level/GameManager.h"
 
@@ -26,6 +26,7 @@ struct Played {
     std::vector<Autoplayer::Shot> shots;
     std::optional<Autoplayer::Result> result;
     int steady = 0;
+    int soldiers = 0;  // standing when the level began
 };
 
 struct Play {
@@ -48,6 +49,7 @@ Played play_level(int level, const Play& setup = {}) {
     GameManager::level_no = level;
     bv::SceneManager::of(engine).load_scene_now("1");
     Played out;
+    out.soldiers = static_cast<int>(engine.find_all_with_tag("enemy_soldier").size());
     Autoplayer bot(engine, setup.skill, setup.seed);
     bot.start_delay_frames = 30;  // the start panel is up and read before play is pressed
     bot.on_shot = [&](const Autoplayer::Shot& s) { out.shots.push_back(s); };
@@ -75,6 +77,8 @@ TEST(Autoplayer, WinsEveryShippedLevelWithAFixedSeed) {
         EXPECT_GT(p.result->coins, 0) << "level " << level;
         EXPECT_GE(p.result->stars, 1) << "level " << level;
         EXPECT_GE(p.steady, 1) << "level " << level;
+        // Soldiers stand in the first ten levels so far; the later ones are targets only.
+        if (level <= 10) EXPECT_GE(p.soldiers, 1) << "level " << level << " has soldiers to survive";
         for (const Autoplayer::Shot& s : p.shots) EXPECT_GE(s.ring, 1) << "level " << level << " shot " << s.number;
         // A perfect round earns every star: each level lets all four be won.
         EXPECT_EQ(p.result->stars, 4) << "level " << level;
@@ -112,8 +116,8 @@ TEST(Autoplayer, AFirstTimePlayerRunsTheTutorialToItsShootStepAndTheShotEndsIt) 
     EXPECT_TRUE(p.result->won) << "the level goes on to its end after the tutorial";
 }
 
-// Sound trace lines of a whole autoplayed level 1, with "Audio" as given.
-std::vector<bv::Json> sounds_of_level(const char* audio, Played* played) {
+// Sound trace lines of a whole autoplayed level, with "Audio" as given.
+std::vector<bv::Json> sounds_of_level(const char* audio, Played* played, int level = 1) {
     std::vector<bv::Json> sounds;
     Play setup;
     setup.before = [&](bv::Engine& e) {
@@ -124,7 +128,7 @@ std::vector<bv::Json> sounds_of_level(const char* audio, Played* played) {
         for (bv::Json& j : e.trace().of_kind("sound")) sounds.push_back(std::move(j));
         e.trace().clear();
     };
-    *played = play_level(1, setup);
+    *played = play_level(level, setup);
     return sounds;
 }
 
@@ -144,20 +148,28 @@ TEST(Autoplayer, WithSoundOffNothingOfAnyTemplateOrSceneObjectIsHeard) {
     for (const char* clip : {"rifle_fire", "board_hit"}) EXPECT_TRUE(clips.count(clip)) << clip;
 }
 
-TEST(Autoplayer, WithSoundOnTheAnnouncerSpeaksAtTheStartTheGoldenShotAndTheEnd) {
-    Played p;
-    const std::vector<bv::Json> sounds = sounds_of_level("no", &p);
-    ASSERT_TRUE(p.result && p.result->won);
+// Lines the announcer was heard to say over a whole autoplayed level with sound on.
+std::vector<std::string> announced(int level, Played* p) {
     std::vector<std::string> said;
-    for (const bv::Json& j : sounds)
+    for (const bv::Json& j : sounds_of_level("no", p, level))
         if (j["source"] == "/Announcer" && j["volume"].get<float>() > 0.0f) said.push_back(j["clip"].get<std::string>());
+    return said;
+}
+
+bool has(const std::vector<std::string>& said, std::string_view prefix) {
+    return std::any_of(said.begin(), said.end(), [&](const std::string& c) { return c.rfind(prefix, 0) == 0; });
+}
+
+TEST(Autoplayer, WithSoundOnTheAnnouncerSpeaksAtTheStartWhenSpottedAndAtTheEnd) {
+    Played p;
+    const std::vector<std::string> said = announced(1, &p);
     std::string all;
     for (const std::string& c : said) all += c + " ";
+    ASSERT_TRUE(p.result && p.result->won);
     ASSERT_GE(said.size(), 3u) << all;
     EXPECT_EQ(said.front().rfind("kill_them_all_", 0), 0u) << all << ": level 1 always opens with an order";
-    EXPECT_NE(std::find(said.begin(), said.end(), "golden_bullet"), said.end());
-    EXPECT_NE(std::find_if(said.begin(), said.end(), [](const std::string& c) { return c.rfind("mission_accom_", 0) == 0; }),
-              said.end());
+    EXPECT_TRUE(has(said, "you_are_spotted")) << all << ": the shot alarms the level's soldiers";
+    EXPECT_TRUE(has(said, "mission_accom_")) << all;
     EXPECT_EQ(std::count(said.begin(), said.end(), "tick"), p.result->stars) << "one tick per goal met";
 }
 
