@@ -18,6 +18,7 @@
 #include "game/weapon/MouseLook.h"
 #include "game/weapon/golden_effect_controller.h"
 #include "game/weapon/guided_golden_shot.h"
+#include "game/weapon/ring_score.h"
 #include "game/weapon/target_controller.h"
 
 namespace game {
@@ -210,7 +211,7 @@ void Autoplayer::steer() {
         return;
     }
     if (skill_ >= 1.0f) {
-        if ((steady_frames_ >= kSteadyFrames && ring >= 10) || (!patient && l->zoom && ring > 0)) release();
+        if ((steady_frames_ >= kSteadyFrames && rings::is_golden(ring)) || (!patient && l->zoom && ring > 0)) release();
         return;
     }
     // A player fires where his aim has settled, once it has been still long enough.

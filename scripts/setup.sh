@@ -12,6 +12,9 @@ packages=(
   libgl1-mesa-dri libegl1 libegl-mesa0 libgbm1
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-dejavu-core
+  python3 clang-format
+  # The content freshness test reruns every generator, the announcer's voice lines too.
+  espeak-ng sox
 )
 
 missing=()

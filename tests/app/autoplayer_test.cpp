@@ -27,6 +27,7 @@ struct Played {
     std::optional<Autoplayer::Result> result;
     int steady = 0;
     int soldiers = 0;  // standing when the level began
+    std::vector<bv::LogLine> log;
 };
 
 struct Play {
@@ -39,6 +40,7 @@ struct Play {
 };
 
 Played play_level(int level, const Play& setup = {}) {
+    bv::LogCapture log;
     bv::reset_process_statics();
     bv::Engine::set_time_scale(1.0f);
     bv::EngineOptions options;
@@ -61,6 +63,7 @@ Played play_level(int level, const Play& setup = {}) {
         if (setup.each_frame) setup.each_frame(engine);
     }
     out.result = bot.result();
+    out.log = log.lines();
     bv::reset_process_statics();
     bv::Engine::set_time_scale(1.0f);
     return out;
@@ -82,13 +85,16 @@ TEST(Autoplayer, WinsEveryShippedLevelWithAFixedSeed) {
         for (const Autoplayer::Shot& s : p.shots) EXPECT_GE(s.ring, 1) << "level " << level << " shot " << s.number;
         // A perfect round earns every star: each level lets all four be won.
         EXPECT_EQ(p.result->stars, 4) << "level " << level;
+        // A played level logs nothing: its tutorial manager is there to start.
+        std::vector<std::string> said;
+        for (const bv::LogLine& l : p.log) said.push_back(l.text);
+        EXPECT_EQ(said, std::vector<std::string>{}) << "level " << level;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("[ note     ] 90 levels played headless in %.1f s of wall time\n", wall);
 }
 
 TEST(Autoplayer, AFirstTimePlayerRunsTheTutorialToItsShootStepAndTheShotEndsIt) {
-    bv::LogCapture log;
     bool shoot_step_seen = false;
     int tutorial_when_shoot_step = -1;
     bool done_after_a_shot = false;
@@ -104,7 +110,7 @@ TEST(Autoplayer, AFirstTimePlayerRunsTheTutorialToItsShootStepAndTheShotEndsIt) 
         if (!done_after_a_shot && e.settings().get_int("tutorial", 0) == 1) done_after_a_shot = true;
     };
     p = play_level(1, setup);
-    EXPECT_FALSE(log.contains("tut_manager not found"));
+    for (const bv::LogLine& l : p.log) EXPECT_EQ(l.text.find("tut_manager not found"), std::string::npos);
     EXPECT_TRUE(shoot_step_seen) << "the aim step froze the view and showed the shoot step";
     EXPECT_NE(tutorial_when_shoot_step, 1) << "not done before the shot";
     ASSERT_FALSE(p.shots.empty());

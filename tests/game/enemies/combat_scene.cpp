@@ -38,6 +38,8 @@ void CombatScene::load(int level) {
 void CombatScene::play() {
     EXPECT_TRUE(bv::press_button(engine, object("/HUD/StartPanel/Box/Play")));
     step();
+    // The level scene carries its tutorial manager: the start finds it and says nothing.
+    EXPECT_EQ(log.count("tut_manager not found"), 0);
 }
 
 bool CombatScene::take_first_shot() {

@@ -64,6 +64,8 @@ protected:
     }
     [[nodiscard]] InGameGUI& hud() const { return *object("/HUD").get_component<InGameGUI>(); }
 
+    // Before the engine, so that everything the level logs is caught.
+    bv::LogCapture log;
     bv::Engine engine;
 };
 
@@ -98,6 +100,8 @@ TEST_F(level1_content, StartPanelShowsTheGoalsAndPlayStartsTheClock) {
 
         ASSERT_TRUE(bv::press_button(engine, object(box + "Play")));
         engine.step(kFrame);
+        // The level scene carries its tutorial manager: the start finds it and says nothing.
+        EXPECT_EQ(log.count("tut_manager not found"), 0);
         EXPECT_EQ(hud().Mode, InGameGUI::kModePlaying);
         EXPECT_EQ(bv::Engine::time_scale(), 1.0f);
         EXPECT_FALSE(object("/HUD/StartPanel").active_in_hierarchy());
@@ -167,6 +171,7 @@ TEST_F(level1_content, SteadyEightPointShotsWinEveryLevelAndLevelsGetHarder) {
         EXPECT_TRUE(hud().game_status);
         EXPECT_TRUE(object("/HUD/LevelComplete").active_in_hierarchy());
         EXPECT_FALSE(object("/HUD/LevelFailed").active_in_hierarchy());
+        EXPECT_EQ(log.count("tut_manager not found"), 0);
     }
 }
 
