@@ -1,5 +1,6 @@
 #include "app/autoplayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,6 +13,8 @@
 #include "game/level/GameManager.h"
 #include "game/level/InGameGUI.h"
 #include "game/progression/progress_keys.h"
+#include "game/tutorial/check_for_shoot_tut.h"
+#include "game/tutorial/ingame_tutorial.h"
 #include "game/weapon/Gun.h"
 #include "game/weapon/MouseLook.h"
 #include "game/weapon/WeaponController.h"
@@ -36,6 +39,23 @@ constexpr double kPatience = 6.0;
 constexpr double kThreatSeconds = 4.0;
 // Real seconds the results screen is given to tick off the goals and store the stars.
 constexpr int kResultFrames = 240;
+// Frames a first-time player spends reading a tutorial hint before pressing its button.
+constexpr int kHintReadingFrames = 45;
+// Where the tutorial asks for the aim: the middle of the 5 ring, metres from the board's centre.
+constexpr float kTutorialRingRadius = 0.65f;
+
+ingame_tutorial* tutorial(bv::Engine& e) {
+    bv::GameObject* o = e.find_with_tag("tut");
+    return o ? o->get_component<ingame_tutorial>() : nullptr;
+}
+
+bool shown(const bv::Ref<bv::GameObject>& o) { return o && o->active_in_hierarchy(); }
+
+bool inside(const bv::GameObject& o, const bv::GameObject& ancestor) {
+    for (const bv::GameObject* p = &o; p; p = p->parent())
+        if (p == &ancestor) return true;
+    return false;
+}
 
 InGameGUI* hud(bv::Engine& e) {
     bv::GameObject* o = e.find_with_tag("ingamegui");
@@ -59,13 +79,48 @@ float degrees_off_axis(float pixels, float half_screen, float fov) {
 
 }  // namespace
 
-Autoplayer::Autoplayer(bv::Engine& engine) : engine_(engine) {}
+Autoplayer::Autoplayer(bv::Engine& engine, float skill, std::uint64_t seed)
+    : engine_(engine), skill_(std::clamp(skill, 0.0f, 1.0f)), rng_(seed) {}
+
+// A clumsy player waits most of a second before each aim, takes over a second to steady it, and
+// lands within about half a degree of where he meant: at a hundred metres, half a metre off. The
+// aim error falls off more slowly than linearly towards the top of the range, so a good player
+// (0.8) still misses the bullseye at a hundred metres now and then.
+double Autoplayer::reaction_seconds() const { return (1.0 - skill_) * 0.8; }
+double Autoplayer::steadying_seconds() const { return (1.0 - skill_) * 1.2; }
+float Autoplayer::aim_error_degrees() const { return std::pow(1.0f - skill_, 0.8f) * 0.5f; }
+
+bv::Vec3 Autoplayer::aim_point() const {
+    const target_controller* t = target_ ? target_->get_component<target_controller>() : nullptr;
+    if (!t || !t->center_transform) return bv::Vec3(0.0f);
+    const bv::Transform& centre = t->center_transform->transform();
+    return centre.position() + centre.right() * aim_offset_.x + centre.up() * aim_offset_.y;
+}
 
 bool Autoplayer::press_start() {
     for (bv::Button* b : engine_.find_objects_of_type<bv::Button>())
         for (const bv::UiBinding& binding : b->on_click)
             if (binding.operation == "start_the_game") return bv::press_button(engine_, b->game_object());
     return false;
+}
+
+bool Autoplayer::read_tutorial_hint() {
+    ingame_tutorial* t = tutorial(engine_);
+    if (!t) return false;
+    for (bv::Button* b : engine_.find_objects_of_type<bv::Button>()) {
+        if (!b->game_object().active_in_hierarchy() || !inside(b->game_object(), t->game_object())) continue;
+        if (++hint_frames_ < kHintReadingFrames) return true;
+        hint_frames_ = 0;
+        return bv::press_button(engine_, b->game_object());
+    }
+    hint_frames_ = 0;
+    return false;
+}
+
+bool Autoplayer::tutorial_aim_step() const {
+    const ingame_tutorial* t = tutorial(engine_);
+    return t && (shown(t->aim) || shown(t->shoot)) &&
+           engine_.settings().get_int(progress::tutorial, progress::fresh::tutorial) == 0;
 }
 
 bool Autoplayer::ready_to_aim() const {
@@ -93,6 +148,18 @@ void Autoplayer::begin_aim() {
         if (facing > best) best = facing, target_ = o;
     }
     if (!target_) return;
+    aim_offset_ = bv::Vec2(0.0f);
+    tutorial_aim_ = tutorial_aim_step();
+    if (tutorial_aim_) {
+        aim_offset_ = bv::Vec2(kTutorialRingRadius, 0.0f);
+    } else if (skill_ < 1.0f) {
+        // The error is an angle, so it grows with the distance to the board.
+        const target_controller* t = target_->get_component<target_controller>();
+        const float metres = glm::length(t->center_transform->transform().position() - eye);
+        std::normal_distribution<float> spread(0.0f, std::tan(glm::radians(aim_error_degrees())) * metres);
+        aim_offset_ = bv::Vec2(spread(rng_), spread(rng_));
+    }
+    steady_since_ = -1.0;
     finger_ = bv::ui_screen_rect(l->touch_moving_tex->game_object()).center();
     engine_.input().touch_down(kFinger, finger_);
     aim_started_ = engine_.time();
@@ -113,7 +180,7 @@ void Autoplayer::steer() {
     bv::Vec2 aim{static_cast<float>(engine_.screen_width()) * 0.5f, h * 0.5f};
     if (g->cam && g->scope_mid_point)
         aim = bv::Vec2(g->cam->world_to_screen_point(g->scope_mid_point->transform().position()));
-    const bv::Vec2 goal = bv::Vec2(cam->world_to_screen_point(t->center_transform->transform().position()));
+    const bv::Vec2 goal = bv::Vec2(cam->world_to_screen_point(aim_point()));
     const bv::Vec2 error = goal - aim;
 
     // Turn still owed by the look's easing counts as turned already.
@@ -142,7 +209,21 @@ void Autoplayer::steer() {
     }
     pending_ring_ = ring;
     const bool patient = engine_.time() - aim_started_ < kPatience;
-    if ((steady_frames_ >= kSteadyFrames && rings::is_golden(ring)) || (!patient && l->zoom && ring > 0)) release();
+    if (tutorial_aim_) {
+        // The hint says when: the shoot step shows once the view has frozen on the ring.
+        const ingame_tutorial* t = tutorial(engine_);
+        if ((t && shown(t->shoot)) || !patient) release();
+        return;
+    }
+    if (skill_ >= 1.0f) {
+        if ((steady_frames_ >= kSteadyFrames && rings::is_golden(ring)) || (!patient && l->zoom && ring > 0)) release();
+        return;
+    }
+    // A player fires where his aim has settled, once it has been still long enough.
+    if (steady_frames_ >= kSteadyFrames && steady_since_ < 0.0) steady_since_ = engine_.time();
+    if (steady_frames_ == 0) steady_since_ = -1.0;
+    const bool settled = steady_since_ >= 0.0 && engine_.time() - steady_since_ >= steadying_seconds();
+    if (settled || (!patient && l->zoom)) release();
 }
 
 void Autoplayer::release() {
@@ -196,7 +277,13 @@ void Autoplayer::before_frame() {
             }
             break;
         case Phase::waiting:
-            if (ready_to_aim()) begin_aim();
+            if (read_tutorial_hint()) break;
+            if (!ready_to_aim()) {
+                ready_since_ = -1.0;
+            } else {
+                if (ready_since_ < 0.0) ready_since_ = engine_.time();
+                if (engine_.time() - ready_since_ >= reaction_seconds()) begin_aim();
+            }
             break;
         case Phase::aiming:
             steer();

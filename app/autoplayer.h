@@ -2,12 +2,18 @@
 // the start panel's play button, puts a finger down on the aim area, drags until the scope's aim
 // point sits on the centre of the nearest board, waits for the scope, and lifts. While soldiers'
 // fire wears its health down it fights back with the launchers' key "f" whenever one has locked
-// on to a soldier, taking the rocket launcher (its switch button) while rockets are left. It reads the world
-// only to decide where to move the finger and when to press.
+// on to a soldier, taking the rocket launcher (its switch button) while rockets are left. It reads
+// the world only to decide where to move the finger and when to press. On a fresh store it plays
+// the tutorial as a first-time player: it reads each hint, presses its button, and at the aim
+// step aims at the 5 ring until the view freezes, then fires. Its skill (0 to 1) sets how far
+// from the centre a player's aim settles, how long the aim takes to steady and how slowly a new
+// aim begins; at 1 it aims perfectly and at once.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "engine/core/types.h"
@@ -37,7 +43,9 @@ public:
         double game_time = 0.0;
     };
 
-    explicit Autoplayer(bv::Engine& engine);
+    // A player of this skill, 0 to 1 (clamped); `seed` draws the aim errors, apart from the game's
+    // own randomness, so a skill of 1 plays exactly as the perfect player always has.
+    explicit Autoplayer(bv::Engine& engine, float skill = 1.0f, std::uint64_t seed = 1);
 
     // Before each frame: feeds this frame's touches and presses.
     void before_frame();
@@ -58,7 +66,18 @@ public:
 private:
     enum class Phase { start_panel, waiting, aiming, released, ending, done };
 
+    // What a player of this skill needs: seconds before a new aim, extra seconds to steady it,
+    // and the spread of where it settles, in degrees off the board's centre.
+    [[nodiscard]] double reaction_seconds() const;
+    [[nodiscard]] double steadying_seconds() const;
+    [[nodiscard]] float aim_error_degrees() const;
+    [[nodiscard]] bv::Vec3 aim_point() const;
+
     bool press_start();
+    // Presses the button of the tutorial hint on screen, once it has been read; true meanwhile.
+    bool read_tutorial_hint();
+    // The tutorial's aim step is on screen: aim at its ring, fire once the view freezes.
+    [[nodiscard]] bool tutorial_aim_step() const;
     bool ready_to_aim() const;
     void begin_aim();
     void steer();
@@ -67,7 +86,15 @@ private:
     void fight_back();
 
     bv::Engine& engine_;
+    float skill_ = 1.0f;
+    std::mt19937_64 rng_;
     Phase phase_ = Phase::start_panel;
+    double ready_since_ = -1.0;
+    int hint_frames_ = 0;
+    bool tutorial_aim_ = false;
+    double steady_since_ = -1.0;
+    // Where this aim settles, in the board's plane: metres right and up of its centre.
+    bv::Vec2 aim_offset_{0.0f};
     int start_coins_ = 0;
     int shots_ = 0;
     int pending_ring_ = 0;

@@ -1,5 +1,6 @@
 #include "app/bot.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,7 +33,7 @@ BotOptions default_bot_options(int level) {
     return o;
 }
 
-int run_bot(const BotOptions& options, std::FILE* out) {
+int run_bot(const BotOptions& options, std::FILE* out, BotLevelResult* level_result) {
     const bool pictures = !options.shots_dir.empty() || !options.scope_file.empty();
     std::unique_ptr<OffscreenShooter> shooter;
     if (pictures) {
@@ -62,9 +63,9 @@ int run_bot(const BotOptions& options, std::FILE* out) {
     HarnessHooks hooks;
     hooks.before_frame = [&](Engine& engine) {
         if (!bot) {
-            bot = std::make_unique<game::Autoplayer>(engine);
+            bot = std::make_unique<game::Autoplayer>(engine, options.skill, run.seed);
             bot->start_delay_frames = kStartPanelFrames;
-            bot->on_shot = [&](const game::Autoplayer::Shot& s) {
+            if (options.shot_lines) bot->on_shot = [&](const game::Autoplayer::Shot& s) {
                 std::fprintf(out, "shot %d: ring %d, score %d/%d, bullets %d left\n", s.number, s.ring, s.score,
                              s.required, s.bullets_left);
             };
@@ -106,7 +107,50 @@ int run_bot(const BotOptions& options, std::FILE* out) {
     std::fprintf(out, "%s level %d: score %d/%d, coins %d, stars %d, %.1f s of game time\n",
                  result->won ? "won" : "lost", level, result->score, result->required, result->coins, result->stars,
                  result->game_time);
+    if (level_result)
+        *level_result = BotLevelResult{true, result->won, result->score, result->required, result->coins,
+                                       result->stars, result->game_time};
     return 0;
+}
+
+int run_bot_all(const BotOptions& options, std::FILE* out) {
+    // The wall clock measures the bot, not the game: nothing in the levels reads it.
+    const auto started = std::chrono::steady_clock::now();
+    std::optional<std::filesystem::path> scratch;
+    BotOptions o = options;
+    o.shot_lines = false;
+    o.shots_dir.clear();
+    o.scope_file.clear();
+    o.run.trace_file.clear();
+    if (!o.run.data_dir || o.run.memory_settings) {
+        // One store for the whole run, so coins and stars add up from level to level.
+        scratch = std::filesystem::temp_directory_path() /
+                  ("brenvale-bot-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::filesystem::create_directories(*scratch);
+        o.run.data_dir = *scratch;
+        o.run.memory_settings = false;
+    }
+    int wins = 0, stars = 0, coins = 0, status = 0;
+    double game_time = 0.0;
+    for (int level = 1; level <= kBotLevelCount; ++level) {
+        o.run.level = level;
+        BotLevelResult r;
+        if (run_bot(o, out, &r) != 0) status = 1;
+        wins += r.won ? 1 : 0;
+        stars += r.stars;
+        coins += r.coins;
+        game_time += r.game_time;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::fprintf(out, "all %d levels, skill %.2f, seed %llu: won %d, stars %d of %d, coins %d, %.0f s of game time, "
+                      "%.1f s of wall time\n",
+                 kBotLevelCount, static_cast<double>(options.skill), static_cast<unsigned long long>(options.run.seed),
+                 wins, stars, 4 * kBotLevelCount, coins, game_time, wall);
+    if (scratch) {
+        std::error_code ec;
+        std::filesystem::remove_all(*scratch, ec);
+    }
+    return status;
 }
 
 }  // namespace bv

@@ -104,6 +104,7 @@ private:
         if (!attempt(file, [&] { scene = content_.read_scene(name); })) return;
         attempt(file, [&] { check_render(scene); });
         walk_file(file, scene.objects);
+        check_level_starters(file, scene.objects, "");
     }
 
     void check_template(const std::string& name) {
@@ -170,6 +171,7 @@ private:
     void walk(const std::string& file, std::span<const ObjectDescription> objects, const std::string& parent) {
         for (const ObjectDescription& o : objects) {
             const std::string path = parent + "/" + o.name;
+            check_shared_operations(file + ": " + path + ": ", o);
             for (const ComponentDescription& c : o.components) {
                 const std::string where = file + ": " + path + ": component " + c.type_name + ": ";
                 if (c.type_name == "Image") check_sprite(where, c.fields);
@@ -247,6 +249,109 @@ private:
         auto spawns = f.find("array_enemy_pos");
         const int count = spawns != f.end() && spawns->is_array() ? static_cast<int>(spawns->size()) : 0;
         record_spawn_points_ = std::max(record_spawn_points_, 0) + count;
+    }
+
+    // Operations whose one name means different things on different components: a message of
+    // that name to an object carrying two of them would run both.
+    void check_shared_operations(const std::string& where, const ObjectDescription& o) {
+        static constexpr std::string_view kAmbiguous[] = {"play_golden_shot"};
+        for (std::string_view operation : kAmbiguous) {
+            std::vector<std::string> owners;
+            for (const ComponentDescription& c : o.components) {
+                const TypeInfo* info = TypeRegistry::instance().find(c.type_name);
+                if (!info) continue;
+                const std::vector<std::string>& ops = info->operation_names();
+                if (std::find(ops.begin(), ops.end(), operation) != ops.end() &&
+                    std::find(owners.begin(), owners.end(), c.type_name) == owners.end())
+                    owners.push_back(c.type_name);
+            }
+            if (owners.size() < 2) continue;
+            std::string list;
+            for (const std::string& t : owners) list += (list.empty() ? "" : " and ") + t;
+            error(where + list + " both answer " + std::string(operation) +
+                  ": one message would run both; put them on separate objects");
+        }
+    }
+
+    // A "@template:NAME" reference; empty for anything else (null, another kind).
+    static std::string template_name(const Json& ref) {
+        constexpr std::string_view prefix = "@template:";
+        if (!ref.is_string()) return {};
+        const std::string& r = ref.get_ref<const std::string&>();
+        return r.rfind(prefix, 0) == 0 ? r.substr(prefix.size()) : std::string();
+    }
+
+    // Each level the starter builds: its environment template exists, has a placement and a level
+    // record, and every template index in the record names a template of the starter's list.
+    void check_level_starters(const std::string& file, std::span<const ObjectDescription> objects,
+                              const std::string& parent) {
+        for (const ObjectDescription& o : objects) {
+            const std::string path = parent + "/" + o.name;
+            for (const ComponentDescription& c : o.components)
+                if (c.type_name == "game_starter") check_starter(file + ": " + path + ": component game_starter: ", c.fields);
+            check_level_starters(file, o.children, path);
+        }
+    }
+
+    void check_starter(const std::string& where, const Json& f) {
+        const Json none = Json::array();
+        auto list = [&](const char* key) -> const Json& {
+            auto it = f.find(key);
+            return it != f.end() && it->is_array() ? *it : none;
+        };
+        const Json& enemies = list("prefabs_enemy_objs");
+        const Json& envs = list("env_array");
+        const Json& places = list("env_array_pos");
+        if (envs.size() != places.size())
+            error(where + "env_array has " + std::to_string(envs.size()) + " entries but env_array_pos has " +
+                  std::to_string(places.size()));
+        if (!envs.empty() && !envs[0].is_null()) error(where + "env_array[0]: slot 0 holds no level and must be empty");
+        for (std::size_t level = 1; level < envs.size(); ++level) {
+            if (envs[level].is_null()) continue;
+            const std::string field = "env_array[" + std::to_string(level) + "]";
+            const std::string name = template_name(envs[level]);
+            if (name.empty()) {
+                error(where + field + ": not a template reference");
+                continue;
+            }
+            if (level >= places.size() || places[level].is_null())
+                error(where + "env_array_pos[" + std::to_string(level) + "]: level " + std::to_string(level) +
+                      " has no placement");
+            std::shared_ptr<const Template> t;
+            const std::string env_file = shown("templates/" + name + ".json");
+            if (!attempt(env_file, [&] { t = content_.load_template(name); })) continue;
+            const ComponentDescription* record = find_component(t->root(), "array_start_pos");
+            if (!record) {
+                error(env_file + ": no array_start_pos: level " + std::to_string(level) + " has no level record");
+                continue;
+            }
+            auto elements = record->fields.find("level_elements");
+            if (elements == record->fields.end() || !elements->is_array()) continue;
+            for (std::size_t k = 0; k < elements->size(); ++k) {
+                const Json& e = (*elements)[k];
+                const std::string at = env_file + ": component array_start_pos: level_elements[" + std::to_string(k) + "] ";
+                if (!e.is_number_integer()) {
+                    error(at + "is not a template index");
+                    continue;
+                }
+                const long long index = e.get<long long>();
+                if (index < 0) continue;  // a negative entry stands for no object by design
+                if (index >= static_cast<long long>(enemies.size()))
+                    error(at + std::to_string(index) + ": past the " + std::to_string(enemies.size()) +
+                          " templates of prefabs_enemy_objs (" + where.substr(0, where.find(':')) + ")");
+                else if (template_name(enemies[static_cast<std::size_t>(index)]).empty())
+                    error(at + std::to_string(index) + ": prefabs_enemy_objs[" + std::to_string(index) +
+                          "] holds no template (" + where.substr(0, where.find(':')) + ")");
+            }
+        }
+    }
+
+    static const ComponentDescription* find_component(const ObjectDescription& o, std::string_view type) {
+        for (const ComponentDescription& c : o.components)
+            if (c.type_name == type) return &c;
+        for (const ObjectDescription& child : o.children)
+            if (const ComponentDescription* c = find_component(child, type)) return c;
+        return nullptr;
     }
 
     static std::string number_text(double v) {

@@ -68,11 +68,13 @@ constexpr std::string_view kGameUsage =
     "  --content DIR        a content folder laid over the game's own (repeatable)\n";
 
 constexpr std::string_view kBotUsage =
-    "usage: brenvale bot [--level N] [--seed S] [--trace FILE] [--data-dir DIR] [--shots DIR] [--scope FILE]\n"
-    "                    [--content DIR]...\n"
+    "usage: brenvale bot [--level N | --all] [--skill K] [--seed S] [--trace FILE] [--data-dir DIR]\n"
+    "                    [--shots DIR] [--scope FILE] [--content DIR]...\n"
     "\n"
     "  Plays a level of the level scene headless through touches, one line per shot, the result last.\n"
     "  --level N            the level to play (default 1)\n"
+    "  --all                every level in order on one settings store: a line per level, then a summary\n"
+    "  --skill K            the player's skill from 0 to 1: aim error, steadying, reaction (default 1, perfect)\n"
     "  --seed S             seed of the run's random generator (default 1)\n"
     "  --trace FILE         the harness trace of the whole run\n"
     "  --data-dir DIR       play on the settings store there (default: a store in memory)\n"
@@ -275,6 +277,8 @@ struct LevelFlags {
     std::optional<int> level;
     std::optional<std::uint64_t> seed;
     std::string data_dir, scope, trace, shots;
+    std::optional<float> skill;
+    bool all = false;
     std::vector<std::filesystem::path> content;
 };
 
@@ -299,6 +303,12 @@ struct LevelFlags {
             set_once(f.trace, flag, w.value(flag));
         } else if (bot && flag == "--shots") {
             set_once(f.shots, flag, w.value(flag));
+        } else if (bot && flag == "--skill") {
+            set_once(f.skill, flag, w.value(flag));
+            if (!(*f.skill >= 0.0f && *f.skill <= 1.0f)) throw UsageError{"--skill lies between 0 and 1"};
+        } else if (bot && flag == "--all") {
+            if (f.all) throw UsageError{"--all given twice"};
+            f.all = true;
         } else {
             throw UsageError{"unknown option " + std::string(flag), true};
         }
@@ -325,6 +335,13 @@ int bot_command(Args args) {
     o.shots_dir = shots;
     o.scope_file = scope;
     o.run.content_roots = f->content;
+    if (f->skill) o.skill = *f->skill;
+    if (f->all) {
+        if (level) throw UsageError{"give either --level or --all, not both"};
+        if (!shots.empty() || !scope.empty() || !trace.empty())
+            throw UsageError{"--all takes no --shots, --scope or --trace"};
+        return run_bot_all(o, stdout);
+    }
     return run_bot(o, stdout);
 }
 

@@ -14,6 +14,8 @@ packages=(
   clang-14 libclang-rt-14-dev time
   fonts-dejavu-core
   python3 clang-format
+  # The content freshness test reruns every generator, the announcer's voice lines too.
+  espeak-ng sox
 )
 
 missing=()

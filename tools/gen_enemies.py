@@ -243,9 +243,10 @@ def enemy_bullet():
     return {"root": {
         "name": "EnemyBullet", "tag": "enemy_bullet",
         "components": [{"type": "enemy_bullet_mover"}, *projectile_body(),
-                       # Each bullet carries its own report, heard as it leaves the muzzle.
-                       {"type": "AudioSource", "fields": {"clip": "@clip:enemy_fire", "volume": 0.35}},
-                       {"type": "AudioPause1"}],
+                       # Each bullet carries its own report, heard as it leaves the muzzle. The sound
+                       # setting comes first, so the source is muted before it starts on waking.
+                       {"type": "AudioPause1"},
+                       {"type": "AudioSource", "fields": {"clip": "@clip:enemy_fire", "volume": 0.35}}],
         "children": [mesh("Tracer", [0, 0, 0], [0.04, 0.04, 0.5], "enemy_tracer")],
     }}
 
@@ -271,8 +272,9 @@ def enemy_blood():
         "components": [
             {"type": "ParticleEffect", "fields": {"playing": True, "color": [0.62, 0.04, 0.03, 0.9], "size": 0.35,
                                                   "duration": 0.35, "destroy_when_done": True}},
-            {"type": "AudioSource", "fields": {"clip": "@clip:enemy_hit", "volume": 0.6}},
+            # Muted before the source starts on waking, as with the bullet.
             {"type": "AudioPause1"},
+            {"type": "AudioSource", "fields": {"clip": "@clip:enemy_hit", "volume": 0.6}},
         ],
     }}
 

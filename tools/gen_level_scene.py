@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_launchers  # noqa: E402  (the launcher holder and its HUD)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LEVELS = 10
+LEVELS = 90
 RIFLE_LAYER = 9  # the aim ray passes through it; only the rifle camera draws it
 
 # Colours.
@@ -360,7 +360,7 @@ def hud():
                                "fields": {"controller": "@animator:damage_overlay"}}],
             tag="damage"),
         hit_flash(),
-        ingame_panel(),
+        with_clip_panel(ingame_panel()),
         obj("AdArea", [rect((0, 0), (0, 0), (0, 50), pivot=(0.5, 0), anchor_max=(1, 0))]),
         launcher_ui(),
         floating("ScoreFloat", "+0 points", 130, "fired_anim_1", 44, GOLD),
@@ -462,35 +462,60 @@ def player_health():
 
 # --- Tutorial --------------------------------------------------------------------------------
 
-# The hint chain of the first shot: (panel, lines, the operation its button calls). The aim and
-# shoot steps have no button: the aim watch and the shot itself move them on.
+# The hint chain of the first shot: (panel, lines, the operation its button calls, where the hint
+# box stands, the HUD element it points at). The aim and shoot steps have no button: the aim watch
+# and the shot itself move them on; their box stands under the top bar, clear of the boards in
+# the middle of the scope. Places are (anchor, position, size, pivot) on the whole screen.
+TOP_LEFT, TOP, BOTTOM_LEFT, BOTTOM_RIGHT = (0, 1), (0.5, 1), (0, 0), (1, 0)
 TUTORIAL_STEPS = [
-    ("Bullets", ["These are the bullets in your rifle.", "Every shot costs one."], "total_bullets_tut"),
-    ("Total", ["Good hits earn bonus bullets.", "They are counted here."], "time_tut"),
-    ("Time", ["The level clock: reach the score", "before it runs out."], "score_tut"),
-    ("Score", ["Your score and the score", "the level asks for."], "auto"),
-    ("Auto", ["Air strike: a guided golden shot", "at the nearest board."], "stablizer_tut"),
-    ("Stabiliser", ["Medic kit: a steady aim", "for the rest of the level."], "aim_tut"),
-    ("Aim", ["Touch and hold to raise the scope,", "then drag the crosshair onto the 5 ring."], None),
-    ("Shoot", ["Well held. Now lift your finger", "to fire."], None),
+    ("Bullets", ["These are the rounds in your rifle.", "Each shot fires one; the bolt loads the next."],
+     "total_bullets_tut",
+     (BOTTOM_LEFT, (180, 16), (600, 150), (0, 0)), (BOTTOM_LEFT, (18, 18), (150, 68), (0, 0))),
+    ("Total", ["Bullets left for the level. Good hits", "earn bonus bullets, counted beside them."], "time_tut",
+     (TOP_LEFT, (200, -100), (600, 150), (0, 1)), (TOP_LEFT, (254, -2), (276, 76), (0, 1))),
+    ("Time", ["The level clock: reach the score", "before it runs out."], "score_tut",
+     (TOP, (0, -100), (600, 150), (0.5, 1)), (TOP, (0, -2), (212, 76), (0.5, 1))),
+    ("Score", ["Your score and the score", "the level asks for."], "auto",
+     (TOP_LEFT, (16, -100), (600, 150), (0, 1)), (TOP_LEFT, (10, -2), (242, 76), (0, 1))),
+    ("Auto", ["Air strike: a guided golden shot", "at the nearest board."], "stablizer_tut",
+     (BOTTOM_RIGHT, (-160, 184), (600, 150), (1, 0)), (BOTTOM_RIGHT, (-18, 200), (124, 124), (1, 0))),
+    ("Stabiliser", ["Medic kit: a steady aim", "for the rest of the level."], "aim_tut",
+     (BOTTOM_RIGHT, (-160, 56), (600, 150), (1, 0)), (BOTTOM_RIGHT, (-18, 72), (124, 124), (1, 0))),
+    ("Aim", ["Touch and hold to raise the scope,", "then drag the crosshair onto the 5 ring."], None,
+     (TOP, (0, -96), (640, 110), (0.5, 1)), None),
+    ("Shoot", ["Well held. Now lift your finger", "to fire."], None,
+     (TOP, (0, -96), (640, 110), (0.5, 1)), None),
 ]
+
+
+def highlight(place):
+    """A gold frame around the HUD element a hint names: four thin bars, crisp at any size."""
+    anchor, pos, size, pivot = place
+    bar = lambda name, a0, a1, piv, sz: obj(name, [rect(a0, (0, 0), sz, piv, anchor_max=a1), image(GOLD)])
+    return obj("Pointer", [rect(anchor, pos, size, pivot)], [
+        bar("Top", (0, 1), (1, 1), (0.5, 1), (0, 4)), bar("Bottom", (0, 0), (1, 0), (0.5, 0), (0, 4)),
+        bar("Left", (0, 0), (0, 1), (0, 0.5), (4, 0)), bar("Right", (1, 0), (1, 1), (1, 0.5), (4, 0))])
 
 
 def tutorial():
     panels = []
-    for name, lines, operation in TUTORIAL_STEPS:
-        children = [label("Line1", lines[0], (0, 40), (600, 36), 24, WHITE),
-                    label("Line2", lines[1], (0, 4), (600, 36), 24, WHITE)]
+    for name, lines, operation, box_place, target in TUTORIAL_STEPS:
+        anchor, pos, size, pivot = box_place
+        h = size[1]
+        children = [label("Line1", lines[0], (0, h / 2 - 35), (size[0] - 40, 36), 24, WHITE),
+                    label("Line2", lines[1], (0, h / 2 - 71), (size[0] - 40, 36), 24, WHITE)]
         if operation:
-            children.append(button("Next", "NEXT", (0, -46), (180, 48), GREEN_BTN,
+            children.append(button("Next", "NEXT", (0, -h / 2 + 30), (180, 48), GREEN_BTN,
                                    [call(operation, target="@/HUD/Tutorial", type_name="ingame_tutorial")], font=24,
                                    default=True))
-        panels.append(obj(name, [stretch(), image(PANEL, raycast=True)], children, active=False))
-    fields = {key: "@/HUD/Tutorial/" + name for key, (name, _, _) in
+        box = obj("Box", [rect(anchor, pos, size, pivot), image(PANEL, raycast=True)], children)
+        # The step's own object covers the screen but catches no touch: only its box does, so the
+        # aim area stays free beside it.
+        panels.append(obj(name, [stretch()], [box] + ([highlight(target)] if target else []), active=False))
+    fields = {key: "@/HUD/Tutorial/" + step[0] for key, step in
               zip(["bullets_point", "total_bullets", "remaning_time", "score", "auto_golden_shot", "stablizer",
                    "aim", "shoot"], TUTORIAL_STEPS)}
-    return obj("Tutorial", [rect((0.5, 0), (0, 150), (640, 150), pivot=(0.5, 0)),
-                            {"type": "ingame_tutorial", "fields": fields}], panels, active=False, tag="tut")
+    return obj("Tutorial", [stretch(), {"type": "ingame_tutorial", "fields": fields}], panels, active=False, tag="tut")
 
 
 # --- Player, rifle, world ---------------------------------------------------------------------
@@ -512,10 +537,10 @@ def point(name, position):
 
 def rifle():
     model = {"name": "Model", "layer": RIFLE_LAYER, "children": [
-        part("Stock", [0, -0.03, -0.32], [0.05, 0.09, 0.3], "rifle_wood"),
-        part("Grip", [0, -0.07, -0.14], [0.04, 0.1, 0.06], "rifle_wood", rotation=[20, 0, 0]),
+        skinned(part("Stock", [0, -0.03, -0.32], [0.05, 0.09, 0.3], "rifle_wood")),
+        skinned(part("Grip", [0, -0.07, -0.14], [0.04, 0.1, 0.06], "rifle_wood", rotation=[20, 0, 0])),
         part("Receiver", [0, 0, 0.0], [0.055, 0.06, 0.3], "rifle_metal"),
-        part("Forend", [0, -0.015, 0.25], [0.05, 0.05, 0.26], "rifle_wood"),
+        skinned(part("Forend", [0, -0.015, 0.25], [0.05, 0.05, 0.26], "rifle_wood")),
         part("Barrel", [0, 0.005, 0.5], [0.022, 0.022, 0.5], "rifle_metal"),
         part("Magazine", [0, -0.06, 0.04], [0.035, 0.07, 0.08], "rifle_metal"),
         part("ScopeTube", [0, 0.085, 0.02], [0.045, 0.045, 0.3], "rifle_metal"),
@@ -549,6 +574,7 @@ def rifle():
         "SoundGunFire": "@clip:rifle_fire",
         "SoundBoltStart": "@clip:bolt_start",
         "SoundBoltEnd": "@clip:bolt_end",
+        **rifle_extras(),
     }
     return {"name": "Rifle", "tag": "gun", "layer": RIFLE_LAYER, "components": [
         {"type": "Gun", "fields": gun},
@@ -572,7 +598,7 @@ def player():
                                       "clear_flags": "skybox", "culling_mask": ~(1 << RIFLE_LAYER)}},
         {"type": "AudioSource", "fields": {"play_on_awake": False}},
         {"type": "AudioPause1"},
-        {"type": "PlayFX", "fields": {"click": "@clip:click", "request_air_strike": "@clip:golden_fire"}},
+        {"type": "PlayFX", "fields": camera_effects()},
         # Spatial sounds (blasts, hits) are heard from the eye.
         {"type": "AudioListener"},
     ], "children": [gun_camera, arms, gen_launchers.launcher_holder()]}
@@ -610,8 +636,8 @@ def scene():
              "components": [{"type": "Light", "fields": {"color": [1.0, 0.96, 0.86, 1], "intensity": 1.1,
                                                          "shadows": "none"}}]},
             {"name": "Placements", "children": [{"name": "Origin"}]},
-            {"name": "Announcer", "tag": "interactive_sound",
-             "components": [{"type": "AudioSource", "fields": {"play_on_awake": False}}]},
+            announcer(),
+            *level_helpers(),
             {"name": "Music", "tag": "ingame_music",
              "components": [{"type": "AudioSource", "fields": {"clip": "@clip:range_music", "loop": True, "volume": 0.6,
                                                                "play_on_awake": False}},
@@ -690,6 +716,92 @@ def add_presentation(doc):
         if c["type"] == "CapsuleCollider":
             c["fields"]["material"] = "Player"
     return doc
+
+
+# --- Announcer, level helpers, clip display, rifle extras -------------------------------------
+
+def clips(*names):
+    return ["@clip:" + n for n in names]
+
+
+def announcer():
+    """The voice-over: lines spoken by tools/gen_voices.py, jingles made by tools/gen_sounds.py."""
+    fields = {
+        "mans_left": clips(*["mans_left_%d" % n for n in range(6)]),
+        "dont_waste_bullet": "@clip:dont_waste_bullet",
+        "golden_bullet": "@clip:golden_bullet",
+        "head_shot": "@clip:head_shot",
+        "kill_them_all": clips("kill_them_all_1", "kill_them_all_2", "kill_them_all_3"),
+        "looser": "@clip:looser",
+        "mission_accom": clips("mission_accom_1", "mission_accom_2"),
+        "open_fire": "@clip:open_fire",
+        "random_military_sound": "@clip:radio_chatter",
+        "request_air_support": "@clip:request_air_support",
+        "shoot_for_head": "@clip:shoot_for_head",
+        "try_again": "@clip:try_again",
+        "try_some_time": "@clip:try_some_time",
+        "under_heavy_fire": "@clip:under_heavy_fire",
+        "you_are_notgood": "@clip:you_are_notgood",
+        "you_not_forjob": "@clip:you_not_forjob",
+        "you_are_spotted": "@clip:you_are_spotted",
+        "generic_mission_fail": clips("generic_mission_fail_1", "generic_mission_fail_2"),
+        "tick_final_click": "@clip:tick",
+        "breath_sound": "@clip:breath_calm",
+        "heavy_breath_sound": "@clip:breath_heavy",
+        "generic_vol": 0.8,
+    }
+    return {"name": "Announcer", "tag": "interactive_sound", "components": [
+        {"type": "AudioSource", "fields": {"play_on_awake": False}},
+        {"type": "AudioPause1"},
+        {"type": "interactive_sound_player", "fields": fields}]}
+
+
+def level_helpers():
+    """Scene objects without a look: the tutorial's aim watch and enemy hints, the turning sky."""
+    return [
+        {"name": "TutManager", "tag": "tut_manager", "components": [
+            {"type": "tut_manager", "fields": {"should_show_help": True, "enemy_hint_obj": "@template:enemy_hint"}}]},
+        {"name": "ShootTutWatch", "components": [
+            {"type": "check_for_shoot_tut", "fields": {"in_game_tut_script": "@/HUD/Tutorial"}}]},
+        {"name": "SkyRotation", "components": [{"type": "sky_box_rotation"}]},
+    ]
+
+
+CLIP_ICONS = 6  # the largest clip any weapon upgrade gives
+
+
+def with_clip_panel(ingame):
+    """The cartridges loaded, bottom left above the zoom slider's foot; a spent case pops up on a shot."""
+    p = "@/HUD/Ingame/ClipPanel/"
+    icons = [obj("Round%d" % i, [rect((0, 0.5), (6 + 22 * (i - 1), 0), (18, 44), pivot=(0, 0.5)),
+                                  image(GOLD, "icon_bullet")]) for i in range(1, CLIP_ICONS + 1)]
+    spent = obj("Spent", [rect((0, 0.5), (6, 40), (18, 44), pivot=(0, 0.5)), image([0.7, 0.6, 0.4, 0.8], "icon_bullet"),
+                          {"type": "Animation", "fields": {"clips": ["@anim:bonus_pop"], "play_automatically": False}},
+                          {"type": "on_enable_anim", "fields": {"anim_name": "bonus_pop"}}], active=False)
+    panel = obj("ClipPanel", [rect((0, 0), (24, 24), (6 + 22 * CLIP_ICONS, 56), pivot=(0, 0)), image(BAR),
+                              {"type": "clip_size_manager", "fields": {
+                                  "bullets": [None] + [p + "Round%d" % i for i in range(1, CLIP_ICONS + 1)],
+                                  "fired_bullet_anim": p + "Spent"}}],
+                [*icons, spent])
+    ingame.setdefault("children", []).append(panel)
+    return ingame
+
+
+def rifle_extras():
+    return {"SoundReloadStart": "@clip:reload_start", "SoundReloadEnd": "@clip:reload_end",
+            "clip_size_panel": "@/HUD/Ingame/ClipPanel"}
+
+
+def camera_effects():
+    return {"click": "@clip:click", "request_air_strike": "@clip:golden_fire", "air_strike_sound": "@clip:air_strike",
+            "open_fire": "@clip:open_fire", "mission_accomplish": "@clip:victory",
+            "under_heavy_fire": "@clip:under_heavy_fire", "player_killed": clips("player_killed_1", "player_killed_2")}
+
+
+def skinned(rifle_part):
+    """Wooden parts wear the second weapon's camouflage when it is the weapon chosen."""
+    rifle_part["components"].append({"type": "change_texture_weapon", "fields": {"weapon_tex": "@texture:rifle_camo"}})
+    return rifle_part
 
 
 def main():

@@ -29,33 +29,102 @@ PLATFORM_HEIGHT = 1.5
 BOARD = 1
 BLOCKER = 2
 
-# One row per level. boards: (x, z) of each board's foot; blockers: (x, z) of each wall.
-# Distances grow, bullets shrink and the score per bullet needed rises from 5 to 8, so the
-# spare bullets fall from 5 to none at ten points a shot.
-LEVELS = {
-    1: dict(boards=[(-4, 20), (4, 24)], blockers=[],
-            bullets=10, require=50, save=2, rings=2, value=8, time=120, star=50),
-    2: dict(boards=[(-5, 25), (5, 28)], blockers=[],
-            bullets=10, require=55, save=2, rings=2, value=8, time=120, star=50),
-    3: dict(boards=[(-7, 30), (0, 34), (7, 32)], blockers=[],
-            bullets=9, require=54, save=3, rings=3, value=8, time=110, star=45),
-    4: dict(boards=[(-8, 35), (2, 40), (10, 37)], blockers=[(2, 36)],
-            bullets=9, require=58, save=3, rings=3, value=9, time=110, star=45),
-    5: dict(boards=[(-10, 40), (0, 48), (10, 44)], blockers=[(-10, 36), (0, 44)],
-            bullets=8, require=54, save=4, rings=3, value=9, time=100, star=40),
-    6: dict(boards=[(-14, 45), (-4, 52), (6, 55), (15, 48)], blockers=[(-4, 48), (15, 44)],
-            bullets=8, require=57, save=4, rings=4, value=9, time=100, star=40),
-    7: dict(boards=[(-15, 50), (-5, 58), (5, 60), (16, 54)], blockers=[(-15, 46), (5, 56), (10, 40)],
-            bullets=7, require=52, save=5, rings=4, value=9, time=90, star=35),
-    8: dict(boards=[(-18, 55), (-6, 65), (6, 70), (18, 62)], blockers=[(-18, 51), (-6, 61), (6, 66)],
-            bullets=7, require=54, save=5, rings=3, value=10, time=90, star=35),
+# Where the boards and walls of the first ten levels stand, as they were laid out by hand:
+# boards: (x, z) of each board's foot; blockers: (x, z) of each wall. Later levels are laid out by
+# `layout()` from the difficulty curve.
+LAYOUTS = {
+    1: dict(boards=[(-4, 20), (4, 24)], blockers=[]),
+    2: dict(boards=[(-5, 25), (5, 28)], blockers=[]),
+    3: dict(boards=[(-7, 30), (0, 34), (7, 32)], blockers=[]),
+    4: dict(boards=[(-8, 35), (2, 40), (10, 37)], blockers=[(2, 36)]),
+    5: dict(boards=[(-10, 40), (0, 48), (10, 44)], blockers=[(-10, 36), (0, 44)]),
+    6: dict(boards=[(-14, 45), (-4, 52), (6, 55), (15, 48)], blockers=[(-4, 48), (15, 44)]),
+    7: dict(boards=[(-15, 50), (-5, 58), (5, 60), (16, 54)], blockers=[(-15, 46), (5, 56), (10, 40)]),
+    8: dict(boards=[(-18, 55), (-6, 65), (6, 70), (18, 62)], blockers=[(-18, 51), (-6, 61), (6, 66)]),
     9: dict(boards=[(-20, 60), (-10, 75), (0, 85), (10, 80), (20, 68)],
-            blockers=[(-20, 56), (0, 81), (10, 76), (-5, 45)],
-            bullets=6, require=47, save=6, rings=3, value=10, time=80, star=30),
+            blockers=[(-20, 56), (0, 81), (10, 76), (-5, 45)]),
     10: dict(boards=[(-22, 70), (-11, 85), (0, 95), (11, 90), (22, 78)],
-             blockers=[(-22, 66), (-11, 81), (0, 91), (11, 86), (5, 55)],
-             bullets=6, require=48, save=6, rings=4, value=10, time=80, star=30),
+             blockers=[(-22, 66), (-11, 81), (0, 91), (11, 86), (5, 55)]),
 }
+
+LEVEL_COUNT = 90
+LEVELS_PER_MISSION = 30
+
+# The difficulty curve: the value of each column at a few levels; levels between two rows are
+# interpolated, so every column rises smoothly through the three missions. Columns:
+#   bullets  bullets in the rifle for the level
+#   per_shot score needed per bullet on average (required score = bullets x per_shot)
+#   value    a hit scoring at least this much is a high hit
+#   rings    high hits the rings star asks for
+#   bonus    bonus bullets the bullet star asks for (a 9 earns 1, a 10 earns 2, an 11 earns 3)
+#   time     level time, seconds
+#   star     seconds that must be left at the end for the time star
+#   boards   boards standing; near, far: distance of the nearest and farthest board
+#   walls    low walls in front of the boards
+# The first ten levels keep the board layouts they were made with (LAYOUTS); the curve's
+# boards, near, far and walls start where those layouts end.
+CURVE_COLUMNS = ("bullets", "per_shot", "value", "rings", "bonus", "time", "star", "boards", "near", "far", "walls")
+CURVE = {
+    1: (10, 4.5, 8, 2, 4, 120, 40, 2, 20, 24, 0),
+    10: (10, 5.2, 9, 3, 6, 120, 45, 5, 70, 95, 5),
+    30: (11, 6.0, 9, 4, 9, 130, 55, 5, 72, 100, 5),
+    60: (12, 7.9, 10, 5, 12, 140, 65, 6, 80, 110, 6),
+    90: (14, 9.3, 10, 7, 18, 150, 80, 6, 90, 125, 6),
+}
+
+# Game seconds a perfect shot takes at most, from the press of the finger to the next ready rifle: the
+# scope comes up, the golden bullet flies in slow motion, the rifle works its bolt.
+SECONDS_PER_PERFECT_SHOT = 4.0
+# Seconds between the start button and the first shot's finger.
+START_SECONDS = 1.0
+
+
+def curve(level):
+    """The curve's columns at one level, interpolated between its rows."""
+    rows = sorted(CURVE)
+    lo = max(r for r in rows if r <= level)
+    hi = min(r for r in rows if r >= level)
+    t = 0.0 if hi == lo else (level - lo) / (hi - lo)
+    return {c: CURVE[lo][i] + (CURVE[hi][i] - CURVE[lo][i]) * t for i, c in enumerate(CURVE_COLUMNS)}
+
+
+def layout(level, c):
+    """Boards fanned out evenly across the range, walls in front of the outermost ones. The board
+    straight ahead stands half-way between near and far; the others alternate nearer and farther
+    towards the sides, each a little off its slot so no two levels look alike."""
+    rng = Lcg(level + 1000)
+    count = int(round(c["boards"]))
+    span = 44.0  # degrees from the leftmost board to the rightmost
+    mid = (c["near"] + c["far"]) / 2
+    slots = sorted(range(count), key=lambda i: abs(i - (count - 1) / 2))
+    boards = [None] * count
+    for rank, i in enumerate(slots):
+        yaw = span * (i / (count - 1) - 0.5) if count > 1 else 0.0
+        yaw += rng.between(-2, 2)
+        z = mid if rank == 0 else (c["near"] if rank % 2 else c["far"])
+        z += rng.between(-2, 2)
+        boards[i] = (round(z * math.sin(math.radians(yaw)), 1), round(z * math.cos(math.radians(yaw)), 1))
+    outer = sorted(range(count), key=lambda i: -abs(i - (count - 1) / 2))
+    walls = [(boards[i][0], round(boards[i][1] - 4, 1)) for i in outer[:int(round(c["walls"]))]]
+    return dict(boards=boards, blockers=walls)
+
+
+def level_row(level):
+    """The record of one level from the curve; every one of the four stars can be earned."""
+    c = curve(level)
+    bullets = int(round(c["bullets"]))
+    require = int(round(bullets * c["per_shot"]))
+    row = dict(LAYOUTS.get(level) or layout(level, c), bullets=bullets, require=require,
+               save=int(round(c["bonus"])), rings=int(round(c["rings"])), value=int(round(c["value"])),
+               time=int(round(c["time"])), star=int(round(c["star"])))
+    # A perfect round (bullseyes of 11 until the score is reached) meets every goal: the score
+    # with bullets to spare, the high hits and bonus bullets of its bullseyes, and the time star.
+    perfect_shots = -(-require // 11)
+    assert require <= 10 * bullets and perfect_shots <= bullets, level
+    assert row["rings"] <= perfect_shots and row["save"] <= 3 * perfect_shots, level
+    assert row["star"] + START_SECONDS + perfect_shots * SECONDS_PER_PERFECT_SHOT < row["time"], level
+    return row
+
 
 # Enemy soldiers standing in each level, by level number; levels not listed have none. Kept apart
 # from the level rows so the two tables can grow independently.
@@ -141,6 +210,8 @@ SKIES = [
 ]
 # Sky per level number (index 0 is no level: -1 picks at random).
 SKY_OF_LEVEL = [-1, 0, 0, 1, 0, 2, 3, 1, 0, 3, 2]
+# Past level 10 the skies take turns, the clear one most often.
+SKY_OF_LEVEL += [[0, 1, 0, 3, 2][n % 5] for n in range(11, LEVEL_COUNT + 1)]
 
 MATERIALS = {
     "ground_grass": {"shader": "standard", "color": [0.33, 0.52, 0.24, 1]},
@@ -347,7 +418,8 @@ def target_board():
             {"type": "BoxCollider", "fields": {"size": [face, face, 0.1], "center": [0, y, 0.05]}},
             {"type": "cal_board_score", "fields": {"distance_trans": ["@/TargetBoard/Ring%d" % i for i in range(RING_COUNT)],
                                                    "center_trans": "@/TargetBoard/Center"}},
-            {"type": "target_controller", "fields": {"center_transform": "@/TargetBoard/Center"}},
+            {"type": "target_controller", "fields": {"center_transform": "@/TargetBoard/Center",
+                                                     "explosion": "@template:board_hit_effect"}},
         ],
         "children": children,
     }}
@@ -430,6 +502,47 @@ ARMS = {
 }
 
 
+def board_hit_effect():
+    """What a scored hit leaves on the board: a knock and a puff of splinters off the face."""
+    splinters = []
+    for k in range(6):
+        ang = math.radians(60 * k + 15)
+        splinters.append(box("Splinter%d" % k, rounded([0.25 * math.cos(ang), BOARD_CENTRE_HEIGHT + 0.25 * math.sin(ang), -0.05]),
+                             [0.05, 0.05, 0.05], "wood", rotation=[0, 0, 60 * k]))
+    return {"root": {
+        "name": "BoardHit",
+        # The sound setting is applied before the source starts its clip.
+        "components": [
+            {"type": "AudioPause1"},
+            {"type": "AudioSource", "fields": {"clip": "@clip:board_hit", "play_on_awake": True}},
+            {"type": "diable_after", "fields": {"is_destroy": True, "destroy_after": 0.6}},
+        ],
+        "children": [{"name": "Puff", "components": [
+            {"type": "Animation", "fields": {"clip": "@anim:hit_puff", "clips": ["@anim:hit_puff"], "play_automatically": True}}],
+            "children": splinters}],
+    }}
+
+
+def enemy_hint():
+    """The marker that flies from the camera to a soldier in the first levels. It flies along the
+    line of sight to the soldier, so its glow rides well above that line: it starts out of view
+    over the player's head and comes down to stand over the soldier instead of hiding him."""
+    return {"root": {
+        "name": "EnemyHint",
+        "components": [{"type": "hint_mover", "fields": {"speed": 25}}],
+        "children": [sphere("Glow", [0, 2.6, 0], [0.3, 0.3, 0.3], "golden_glow"),
+                     box("Fin", [0, 2.2, 0], [0.06, 0.5, 0.06], "golden_glow")],
+    }}
+
+
+ANIMS["hit_puff"] = {"length": 0.5, "wrap": "once", "tracks": [{"path": "", "scale": [
+    key(0, [0.2, 0.2, 0.2]), key(0.15, [1.2, 1.2, 1.2]), key(0.5, [1.6, 1.6, 1.6])]}]}
+
+
+# Built here, below the helpers that lay the levels out.
+LEVELS = {n: level_row(n) for n in range(1, LEVEL_COUNT + 1)}
+
+
 def main():
     for name, doc in MATERIALS.items():
         write("materials/%s.json" % name, doc)
@@ -437,6 +550,8 @@ def main():
         write("templates/env_level_%d.json" % level, env_template(level, row))
     write("templates/target_board.json", target_board())
     write("templates/blocker.json", blocker())
+    write("templates/board_hit_effect.json", board_hit_effect())
+    write("templates/enemy_hint.json", enemy_hint())
     for name, doc in ANIMS.items():
         write("anims/%s.json" % name, doc)
     write("animators/rifle_arms.json", ARMS)

@@ -78,6 +78,33 @@ def pad(chords, seconds_each, gain):
     return out
 
 
+def jingle(notes, seconds_each, gain):
+    """Notes one after the other, each a soft square-ish tone that dies away."""
+    out = []
+    for f in notes:
+        out += mix(tone(f, seconds_each, 5, gain), tone(f * 2, seconds_each, 9, gain * 0.25))
+    return out
+
+
+def announcer_effects():
+    """The announcer's jingles and effects; its voice lines come from tools/gen_voices.py."""
+    rng = random.Random(11)
+    # Defeat: three falling notes and a low, longer one.
+    write("looser", jingle([392.0, 349.2, 311.1], 0.22, 0.35) + tone(233.1, 0.8, 3, 0.35))
+    # Heavy fire: a burst of distant shots under a low rumble.
+    shots = [[0.0] * int(t * RATE) + noise_burst(rng, 0.25, 18, 0.5, 0.8) for t in (0.0, 0.11, 0.2, 0.34, 0.41, 0.55, 0.62)]
+    write("under_heavy_fire", mix(*shots, noise_burst(rng, 1.2, 2.5, 0.97, 0.6)))
+    # Victory: a rising fanfare that holds its top note.
+    write("victory", jingle([392.0, 523.3, 659.3], 0.16, 0.35) + tone(784.0, 0.7, 3, 0.35))
+    # The air strike: a jet's roar swelling past, then the blast.
+    roar = [s * (0.5 - 0.5 * math.cos(2 * math.pi * i / (1.6 * RATE)))
+            for i, s in enumerate(noise_burst(rng, 1.6, 0.0, 0.9, 0.9))]
+    write("air_strike", roar + mix(noise_burst(rng, 0.9, 5, 0.7, 1.0), tone(50, 0.8, 5, 0.6)))
+    # Reload: the magazine out, then in and seated.
+    write("reload_start", mix(click(rng, 0.0, 0.04, 0.6), click(rng, 0.1, 0.03, 0.4)))
+    write("reload_end", mix(click(rng, 0.0, 0.05, 0.8), click(rng, 0.06, 0.03, 0.6), tone(600, 0.1, 40, 0.2)))
+
+
 def enemy_sounds(rng):
     # A distant rifle: shorter and duller than the player's own.
     write("enemy_fire", mix(noise_burst(rng, 0.35, 14, 0.7, 0.7), tone(95, 0.25, 18, 0.3)))
@@ -106,6 +133,7 @@ def main():
     enemy_sounds(rng)
     write("range_music", pad([(220.0, 261.6, 329.6), (174.6, 220.0, 261.6), (196.0, 246.9, 293.7),
                               (164.8, 207.7, 246.9)], 2.0, 0.25))
+    announcer_effects()
 
 
 if __name__ == "__main__":

@@ -275,6 +275,24 @@ def damage_vignette(u, v):
     return (1.0, 1.0, 1.0, a * a)
 
 
+# Blobs of the second weapon's woodland camouflage: (u, v, radius, colour), tiled seamlessly.
+CAMO_BLOBS = [(0.15, 0.2, 0.18, 0), (0.55, 0.1, 0.15, 1), (0.8, 0.45, 0.2, 2), (0.35, 0.6, 0.17, 1),
+              (0.65, 0.8, 0.16, 0), (0.1, 0.85, 0.14, 2), (0.45, 0.35, 0.1, 2), (0.9, 0.05, 0.12, 0)]
+CAMO_COLOURS = [(0.23, 0.30, 0.16), (0.42, 0.34, 0.22), (0.12, 0.14, 0.10)]
+
+
+def rifle_camo(u, v):
+    r, g, b = 0.50, 0.48, 0.34
+    for bu, bv, radius, colour in CAMO_BLOBS:
+        du = min(abs(u - bu), 1 - abs(u - bu))
+        dv = min(abs(v - bv), 1 - abs(v - bv))
+        # A little wobble on the edge so the blobs are not circles.
+        wobble = 0.03 * math.sin(7 * math.atan2(dv, du + 1e-9))
+        if math.hypot(du, dv * 1.3) < radius + wobble:
+            r, g, b = CAMO_COLOURS[colour]
+    return r, g, b, 1.0
+
+
 TEXTURES = [
     ("ring_face", 512, 512, ring_face),
     ("scope_overlay", 512, 512, scope_overlay),
@@ -291,6 +309,7 @@ TEXTURES = [
     ("button", 256, 96, button),
     ("time_bar", 256, 24, time_bar),
     ("damage_vignette", 320, 200, damage_vignette),
+    ("rifle_camo", 64, 64, rifle_camo),
 ]
 
 

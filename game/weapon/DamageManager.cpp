@@ -3,6 +3,7 @@
 #include "engine/content/instantiate.h"
 #include "engine/core/engine.h"
 #include "engine/world/audio/audio_source.h"
+#include "game/audio/GameManager1.h"
 
 namespace game {
 
@@ -24,7 +25,8 @@ void DamageManager::start() {
 void DamageManager::ApplyDamage(int damage) {
     // At exactly 0 a prop still takes one more hit.
     if (HP < 0) return;
-    if (!HitSound.empty()) {
+    // The temporary source has no sound setting of its own.
+    if (!HitSound.empty() && !GameManager1::isSoundMute) {
         const auto pick = static_cast<std::size_t>(random_int(0, static_cast<int>(HitSound.size()) - 1));
         bv::play_clip_at_point(engine(), HitSound[pick], transform().position());
     }

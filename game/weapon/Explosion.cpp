@@ -5,6 +5,7 @@
 #include "engine/world/physics/collider.h"
 #include "engine/world/physics/physics_world.h"
 #include "engine/world/physics/rigid_body.h"
+#include "game/audio/GameManager1.h"
 
 namespace game {
 
@@ -22,7 +23,8 @@ void Explosion::describe(bv::Describe<Explosion>& d) {
 
 void play_random_at(bv::Component& owner, const std::vector<bv::Asset<bv::AudioClip>>& sounds,
                     const bv::Vec3& position) {
-    if (sounds.empty()) return;
+    // The temporary source has no sound setting of its own.
+    if (sounds.empty() || GameManager1::isSoundMute) return;
     const auto pick = static_cast<std::size_t>(owner.random_int(0, static_cast<int>(sounds.size()) - 1));
     bv::play_clip_at_point(owner.engine(), sounds[pick], position);
 }

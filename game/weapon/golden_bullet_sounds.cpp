@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/engine.h"
 #include "engine/world/audio/audio_source.h"
+#include "game/audio/GameManager1.h"
 #include "game/weapon/bullet_manager.h"
 
 namespace game {
@@ -26,6 +27,9 @@ void golden_bullet_sounds::start() {
 
 void golden_bullet_sounds::play_once(const bv::Asset<bv::AudioClip>& sound, bv::AudioSource* source) {
     if (!source || !sound || !bullet_manager::Instance(engine()).is_sound_on) return;
+    // The fire sound starts while the bullet is being made, before the audio player's own sound
+    // setting has been applied to it, so the setting is asked here as well.
+    if (GameManager1::isSoundMute) return;
     source->play_one_shot(sound, 1.0f);
 }
 

@@ -1,6 +1,7 @@
 // The golden bullet's fire, flight and hit sounds ("play_fire_sound", "play_moving_sound",
 // "play_hit_sound"), played through an audio player that leaves the bullet on its first frame so
-// the hit still sounds after the bullet is gone. Silent while bullet_manager's `is_sound_on` is off.
+// the hit still sounds after the bullet is gone. Silent while bullet_manager's `is_sound_on` is off
+// and while sound is off ("Audio").
 #pragma once
 
 #include "engine/core/component.h"

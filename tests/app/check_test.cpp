@@ -59,6 +59,14 @@ protected:
 
 [[nodiscard]] Json& record_of(Json& env_template) { return env_template["root"]["components"][0]["fields"]; }
 
+// The level starter's fields in the level scene.
+[[nodiscard]] Json& starter_of(Json& scene) {
+    for (Json& o : scene["objects"])
+        for (Json& c : o["components"])
+            if (c["type"] == "game_starter") return c["fields"];
+    throw std::runtime_error("no game_starter in the scene");
+}
+
 TEST(Check, ShippedContentHasNoErrors) {
     const CheckReport r = check_content(kShipped);
     EXPECT_TRUE(r.errors.empty()) << joined(r);
@@ -80,15 +88,15 @@ TEST_F(CheckCopy, EachBreakageIsReportedWithFileAndPath) {
         {"unknown type", "templates/blocker.json",
          [](Json& j) { j["root"]["children"][0]["components"].push_back({{"type", "NoSuchPart"}}); },
          "templates/blocker.json: /Blocker/Wall: component NoSuchPart: unknown component type"},
-        {"unreachable score", "templates/env_level_3.json", [](Json& j) { record_of(j)["require_score"] = 92; },
-         "templates/env_level_3.json: /Env3: component array_start_pos: require_score 92: cannot be reached with 9 "
+        {"unreachable score", "templates/env_level_3.json", [](Json& j) { record_of(j)["require_score"] = 120; },
+         "templates/env_level_3.json: /Env3: component array_start_pos: require_score 120: cannot be reached with 10 "
          "bullets"},
         {"no required score", "templates/env_level_2.json", [](Json& j) { record_of(j)["require_score"] = 0; },
          "/Env2: component array_start_pos: require_score 0"},
         {"part of a second", "templates/env_level_4.json", [](Json& j) { record_of(j)["total_time"] = 45.5; },
          "/Env4: component array_start_pos: total_time 45.5"},
-        {"star after the level time", "templates/env_level_5.json", [](Json& j) { record_of(j)["star_time"] = 100; },
-         "/Env5: component array_start_pos: star_time 100"},
+        {"star after the level time", "templates/env_level_5.json", [](Json& j) { record_of(j)["star_time"] = 150; },
+         "/Env5: component array_start_pos: star_time 150"},
         {"too few spawn points", "templates/env_level_6.json",
          [](Json& j) { record_of(j)["level_elements"].push_back(1); },
          "/Env6: component array_start_pos: level_elements places 10 objects but array_enemy_pos has 9 spawn points"},
@@ -106,6 +114,24 @@ TEST_F(CheckCopy, EachBreakageIsReportedWithFileAndPath) {
          "scenes/1.json: /HUD/ZoomPanel/Scope/Sight: component Image: 'sprite': no picture textures/nope.png"},
         {"bad render settings", "scenes/1.json", [](Json& j) { j["render"]["fog_density"] = "thick"; },
          "scenes/1.json: render: field 'fog_density'"},
+        {"template index past the list", "templates/env_level_47.json",
+         [](Json& j) { record_of(j)["level_elements"].push_back(7); },
+         "templates/env_level_47.json: component array_start_pos: level_elements[12] 7: past the 3 templates of "
+         "prefabs_enemy_objs"},
+        {"template slot left empty", "scenes/1.json",
+         [](Json& j) { starter_of(j)["prefabs_enemy_objs"][2] = nullptr; },
+         "] 2: prefabs_enemy_objs[2] holds no template"},
+        {"level without a placement", "scenes/1.json", [](Json& j) { starter_of(j)["env_array_pos"].erase(90); },
+         "scenes/1.json: /HUD: component game_starter: env_array has 91 entries but env_array_pos has 90"},
+        {"level template missing", "scenes/1.json",
+         [](Json& j) { starter_of(j)["env_array"][12] = "@template:env_level_missing"; },
+         "env_level_missing.json"},
+        {"announcer and guided shot on one object", "scenes/1.json",
+         [](Json& j) {
+             for (Json& o : j["objects"])
+                 if (o["name"] == "Announcer") o["components"].push_back({{"type", "guided_golden_shot"}});
+         },
+         "scenes/1.json: /Announcer: interactive_sound_player and guided_golden_shot both answer play_golden_shot"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

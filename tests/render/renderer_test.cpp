@@ -351,8 +351,8 @@ TEST_F(LevelOneRender, StartPanelThenTheBoardUnderTheScopeCrosshair) {
         bot.after_frame();
     }
     ASSERT_TRUE(steady) << "the autoplayer never held a steady aim";
-    // The level scene has no tutorial manager; starting the level says so, once.
-    EXPECT_EQ(log_.count("tut_manager not found"), 1);
+    // The level scene carries its tutorial manager: starting the level finds it.
+    EXPECT_EQ(log_.count("tut_manager not found"), 0);
     img = render();
     EXPECT_FALSE(object("/HUD/StartPanel").active_in_hierarchy());
     // Outside the scope's circle the overlay is black, at the screen's left and right edges.
@@ -370,8 +370,8 @@ TEST_F(LevelOneRender, StartPanelThenTheBoardUnderTheScopeCrosshair) {
 TEST_F(LevelOneRender, SoldierInViewWithItsHealthBar) {
     open_level_one();
     ASSERT_TRUE(press_button(*engine_, object("/HUD/StartPanel/Box/Play")));
-    // The level scene has no tutorial manager; the start says so once.
-    EXPECT_EQ(log_.count("tut_manager not found"), 1);
+    // The level scene carries its tutorial manager: the start finds it.
+    EXPECT_EQ(log_.count("tut_manager not found"), 0);
     GameObject* soldier = engine_->find_with_tag("enemy_soldier");
     ASSERT_NE(soldier, nullptr);
     engine_->send(*soldier, "start_shooting");

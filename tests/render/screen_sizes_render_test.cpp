@@ -117,11 +117,10 @@ protected:
         return count_where(pred, [&](int x, int y) { return r.contains({x + 0.5f, y + 0.5f}); });
     }
 
-    // Starts the level from its start panel; the level scene has no tutorial manager and says so.
+    // Starts the level from its start panel, which finds the scene's tutorial manager.
     void press_play() {
-        const int said = log_.count("tut_manager not found");
         act({{"press", "/HUD/StartPanel/Box/Play"}});
-        EXPECT_EQ(log_.count("tut_manager not found"), said + 1);
+        EXPECT_EQ(log_.count("tut_manager not found"), 0);
     }
 
     static inline OffscreenGl* gl_ = nullptr;
@@ -255,8 +254,8 @@ TEST_F(ScreenSizes, ScopeIsACircleAsHighAsTheWindowWithNothingOfTheSceneBeyondIt
         // Outside the circle nothing of the scene shows: only the HUD's own widgets are drawn there.
         std::vector<ScreenRect> widgets;
         for (const char* path : {"/HUD/Ingame/TopBar", "/HUD/Ingame/ZoomSlider", "/HUD/Ingame/AirStrikeBtn",
-                                 "/HUD/Ingame/MedicBtn", "/HUD/Ingame/AimHint", "/HUD/ZoomPanel/TimeBar",
-                                 "/HUD/ZoomPanel/Scope/TimeBarBack", "/HUD/Launcher/fire_btn",
+                                 "/HUD/Ingame/MedicBtn", "/HUD/Ingame/AimHint", "/HUD/Ingame/ClipPanel",
+                                 "/HUD/ZoomPanel/TimeBar", "/HUD/ZoomPanel/Scope/TimeBarBack", "/HUD/Launcher/fire_btn",
                                  "/HUD/Launcher/SwitchBtn", "/HUD/Launcher/Rockets"}) {
             ScreenRect r = rect_of(path);
             // Captions and badges reach a little past their owners' boxes.

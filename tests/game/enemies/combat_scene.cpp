@@ -36,11 +36,10 @@ void CombatScene::load(int level) {
 }
 
 void CombatScene::play() {
-    const int said = log.count("tut_manager not found");
     EXPECT_TRUE(bv::press_button(engine, object("/HUD/StartPanel/Box/Play")));
     step();
-    // The level scene has no tutorial manager; the start says so once and plays on.
-    EXPECT_EQ(log.count("tut_manager not found"), said + 1);
+    // The level scene carries its tutorial manager: the start finds it and says nothing.
+    EXPECT_EQ(log.count("tut_manager not found"), 0);
 }
 
 bool CombatScene::take_first_shot() {

@@ -98,11 +98,10 @@ TEST_F(level1_content, StartPanelShowsTheGoalsAndPlayStartsTheClock) {
         EXPECT_EQ(bv::Engine::time_scale(), 0.0f);
         EXPECT_FALSE(object("/HUD/Ingame").active_in_hierarchy());
 
-        const int said = log.count("tut_manager not found");
         ASSERT_TRUE(bv::press_button(engine, object(box + "Play")));
         engine.step(kFrame);
-        // The level scene has no tutorial manager; the start says so once and plays on.
-        EXPECT_EQ(log.count("tut_manager not found"), said + 1);
+        // The level scene carries its tutorial manager: the start finds it and says nothing.
+        EXPECT_EQ(log.count("tut_manager not found"), 0);
         EXPECT_EQ(hud().Mode, InGameGUI::kModePlaying);
         EXPECT_EQ(bv::Engine::time_scale(), 1.0f);
         EXPECT_FALSE(object("/HUD/StartPanel").active_in_hierarchy());
@@ -119,7 +118,7 @@ TEST_F(level1_content, StartPanelShowsTheGoalsAndPlayStartsTheClock) {
 }
 
 TEST_F(level1_content, EveryBoardCentreIsInSightOfThePlayer) {
-    for (int level = 1; level <= 10; ++level) {
+    for (int level = 1; level <= 90; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         load(level);
         engine.step(kFrame);  // colliders of the placed copies are in the world
@@ -172,7 +171,25 @@ TEST_F(level1_content, SteadyEightPointShotsWinEveryLevelAndLevelsGetHarder) {
         EXPECT_TRUE(hud().game_status);
         EXPECT_TRUE(object("/HUD/LevelComplete").active_in_hierarchy());
         EXPECT_FALSE(object("/HUD/LevelFailed").active_in_hierarchy());
-        EXPECT_EQ(log.count("tut_manager not found"), level);
+        EXPECT_EQ(log.count("tut_manager not found"), 0);
+    }
+}
+
+TEST_F(level1_content, EachOfTheNinetyLevelsBuildsItsOwnRecordAndPastThemLevelOneIsPlayed) {
+    struct Case {
+        int asked, built;
+        bool logged;
+    };
+    for (const Case& c : {Case{47, 47, false}, Case{90, 90, false}, Case{91, 1, true}}) {
+        SCOPED_TRACE("level " + std::to_string(c.asked));
+        bv::LogCapture log;
+        load(c.asked);
+        const bv::GameObject* env = engine.find_with_tag("env");
+        ASSERT_NE(env, nullptr);
+        EXPECT_EQ(env->name(), "Env" + std::to_string(c.built));
+        EXPECT_EQ(GameManager::level_no, c.built);
+        EXPECT_EQ(log.contains("level number is greater than what we have made"), c.logged);
+        EXPECT_EQ(text("/HUD/StartPanel/Box/RequireText"), std::to_string(record().require_score));
     }
 }
 

@@ -38,12 +38,11 @@ protected:
         step(10);
     }
     void play() {
-        const int said = log.count("tut_manager not found");
         act({{"press", "/HUD/StartPanel/Box/Play"}});
         run_for(1.5);  // the opening swing to the start direction
         ASSERT_EQ(hud().Mode, InGameGUI::kModePlaying);
-        // The level scene has no tutorial manager; the start says so once and plays on.
-        EXPECT_EQ(log.count("tut_manager not found"), said + 1);
+        // The level scene carries its tutorial manager: the start finds it and says nothing.
+        EXPECT_EQ(log.count("tut_manager not found"), 0);
     }
     void act(bv::Json action) {
         action["t"] = 0.0;
@@ -144,10 +143,9 @@ TEST_F(level_controls, BackKeysPauseAndResumeAndSubmitKeysPressTheMainButton) {
     for (const char* back : {"escape", "backspace"}) {
         SCOPED_TRACE(back);
         open();
-        const int said = log.count("tut_manager not found");
         key("return");  // PLAY on the start panel
         EXPECT_EQ(hud().Mode, InGameGUI::kModePlaying);
-        EXPECT_EQ(log.count("tut_manager not found"), said + 1);
+        EXPECT_EQ(log.count("tut_manager not found"), 0);
         EXPECT_FALSE(shown("/HUD/StartPanel"));
         run_for(1.0);
         key(back);
@@ -164,7 +162,7 @@ TEST_F(level_controls, BackKeysPauseAndResumeAndSubmitKeysPressTheMainButton) {
         EXPECT_EQ(hud().Mode, InGameGUI::kModePlaying);
         open(Screen{1280, 800}, 0);
         key("return");
-        EXPECT_EQ(log.count("tut_manager not found"), said + 2);
+        EXPECT_EQ(log.count("tut_manager not found"), 0);
         run_for(1.0);
         act({{"press", "/HUD/Ingame/AirStrikeBtn"}});
         step();
