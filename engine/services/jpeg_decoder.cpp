@@ -4,9 +4,6 @@
 
 #include <memory>
 
-#include "engine/services/http.h"
-#include "engine/world/scene/texture.h"
-
 namespace bv {
 
 namespace {
@@ -50,21 +47,6 @@ std::optional<DecodedPicture> decode_jpeg(std::span<const std::uint8_t> bytes, c
                       0, height, TJPF_RGBA, flags) != 0)
         return fail(error, std::string("broken JPEG: ") + tjGetErrorStr2(handle.get())), std::nullopt;
     return out;
-}
-
-HttpWait http_get_jpeg(Engine& engine, std::string url, std::string name, const JpegLimits& limits) {
-    HttpOptions options;
-    options.max_body_bytes = limits.max_bytes;
-    options.on_worker = [limits, name = std::move(name)](HttpResponse& response) {
-        std::optional<DecodedPicture> picture =
-            decode_jpeg({reinterpret_cast<const std::uint8_t*>(response.body.data()), response.body.size()}, limits,
-                        &response.error);
-        if (!picture) return false;
-        response.payload = make_memory_texture(name, picture->width, picture->height, std::move(picture->rgba));
-        response.body.clear();
-        return response.payload != nullptr;
-    };
-    return http_get(engine, std::move(url), std::move(options));
 }
 
 }  // namespace bv

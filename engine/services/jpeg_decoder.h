@@ -28,11 +28,4 @@ struct DecodedPicture {
                                                         const JpegLimits& limits = {},
                                                         std::string* error = nullptr);
 
-class Engine;
-class HttpWait;
-
-// GETs a JPEG and decodes it on the HTTP worker; on success the response's payload is a
-// `const Texture` over the pixels in memory (see make_memory_texture), named `name`.
-[[nodiscard]] HttpWait http_get_jpeg(Engine& engine, std::string url, std::string name, const JpegLimits& limits = {});
-
 }  // namespace bv

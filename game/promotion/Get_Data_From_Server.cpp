@@ -7,7 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/services/http.h"
-#include "engine/services/jpeg_decoder.h"
+#include "engine/services/http_picture.h"
 #include "game/progression/progress_keys.h"
 #include "game/promotion/feed_replies.h"
 

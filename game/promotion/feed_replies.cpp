@@ -1,8 +1,9 @@
 #include "game/promotion/feed_replies.h"
 
+#include <cctype>
+
 #include <nlohmann/json.hpp>
 
-#include "engine/services/url_opener.h"
 
 namespace game::promotion {
 
@@ -37,8 +38,15 @@ bool is_store_link(std::string_view entry) {
         const auto c = static_cast<unsigned char>(ch);
         if (c <= 0x20 || c >= 0x7f) return false;
     }
-    const std::string scheme = bv::url_scheme(entry);
-    return scheme == "https" || scheme == "market" || scheme == "itms-apps";
+    // The schemes the URL opener allows: the web page and the two store apps.
+    for (std::string_view scheme : {"https://", "market://", "itms-apps://"}) {
+        if (entry.size() <= scheme.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < scheme.size() && same; ++i)
+            same = static_cast<char>(std::tolower(static_cast<unsigned char>(entry[i]))) == scheme[i];
+        if (same) return true;
+    }
+    return false;
 }
 
 bool is_display_name(std::string_view entry) {
