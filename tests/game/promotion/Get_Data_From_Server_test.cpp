@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/content/scene_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/services/http.h"
@@ -318,6 +319,36 @@ TEST_F(FeedTest, CountryReplyIsStoredOnlyWhenItNamesACountry) {
         engine.destroy(feed->game_object());
         step();
     }
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(FeedTest, GeoDataLooksAgainAfterSceneLoadsWhileTheCountryIsPakistan) {
+    server.set(kGeo, bv::test::text_route(R"({"country_code":"PK","country_name":"Pakistan"})"));
+    bv::GameObject& keeper = engine.create_object("Geo");
+    keeper.set_survives_scene_changes(true);
+    keeper.add_component<GeoData>();
+    run_until_settled();
+    EXPECT_EQ(engine.settings().get_string(progress::which_country), "Pakistan");
+
+    auto geo_requests = [&] {
+        const std::vector<std::string> paths = server.requests();
+        return std::count(paths.begin(), paths.end(), std::string(kGeo));
+    };
+    server.set(kGeo, bv::test::text_route(R"({"country_code":"NO","country_name":"Norway"})"));
+    bv::SceneManager::of(engine).load_scene_now("promotion_gates");
+    run_until_settled();
+    EXPECT_EQ(geo_requests(), 2);
+    EXPECT_EQ(engine.settings().get_string(progress::which_country), "Norway");
+
+    // Known and not held back: no more look-ups.
+    bv::SceneManager::of(engine).load_scene_now("promotion_gates");
+    run_until_settled();
+    EXPECT_EQ(geo_requests(), 2);
 }
 
 }  // namespace
