@@ -12,7 +12,6 @@ constexpr std::array<std::string_view, 10> kNetworkNames = {
     "admob", "vungle", "adcolony", "chartboost", "vendor", "heyzap", "applovin", "facebook", "mopub", "ironsource"};
 
 constexpr std::string_view kRemoveAds = "RemoveAds";
-constexpr std::string_view kUserConsent = "UserConsent";
 }  // namespace
 
 std::string_view ad_network_name(AdNetwork network) {
@@ -54,15 +53,16 @@ void AdEvent::raise() {
 
 std::unique_ptr<AdService> AdService::make_default() { return std::make_unique<RecordingAdService>(); }
 
-bool AdService::consent_was_set() const { return engine_ && engine_->settings().has_key(kUserConsent); }
+bool AdService::consent_was_set() const { return engine_ && engine_->settings().has_key(kConsentKey); }
 
-void AdService::set_consent(bool consent) {
-    record("set_consent", consent ? "yes" : "no");
-    if (engine_) engine_->settings().set_int(kUserConsent, consent ? 1 : 2);
+bool AdService::consent_given() const { return engine_ && engine_->settings().get_int(kConsentKey, 0) == 1; }
+
+void AdService::set_consent(bool granted) {
+    if (engine_) engine_->settings().set_int(kConsentKey, granted ? 1 : 2);
+    record("set_consent", granted ? "granted" : "refused");
 }
 
 void AdService::initialize() {
-    if (initialized_) return;
     initialized_ = true;
     record("initialize");
 }
@@ -151,6 +151,8 @@ void AdService::record(std::string call, std::string detail, std::string more) {
         fields["size"] = more;
     } else if (call == "show_interstitial") {
         fields["network"] = detail;
+    } else if (call == "set_consent") {
+        fields["consent"] = detail;
     } else if (!detail.empty()) {
         fields["detail"] = detail;
     }

@@ -54,11 +54,15 @@ public:
 
     virtual ~AdService() = default;
 
-    // Consent: stored in "UserConsent" (1 given, 2 refused).
+    // Consent lives in the settings key "UserConsent": 1 given, 2 refused, missing never asked.
+    // Until it has been asked, consent counts as not given.
+    static constexpr std::string_view kConsentKey = "UserConsent";
     [[nodiscard]] bool consent_was_set() const;
-    virtual void set_consent(bool consent);
-    // Networks start loading ads; once per run.
+    [[nodiscard]] bool consent_given() const;
+    virtual void set_consent(bool granted);
+    // Networks start loading ads; once a run, after consent.
     virtual void initialize();
+    [[nodiscard]] bool initialized() const { return initialized_; }
 
     virtual void show_banner(BannerPosition position, BannerSize size);
     virtual void hide_banner();

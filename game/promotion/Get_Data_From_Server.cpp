@@ -91,6 +91,8 @@ void Get_Data_From_Server::awake() {
     game_object().set_survives_scene_changes(true);
 
     make_arrays();
+    // Without hosts (no deployment file) there is nothing to fetch; the slots stay empty.
+    if (deployment_.local_host.empty() || deployment_.global_host.empty()) return;
 
     start_routine(look_up_country(engine(), deployment_));
     start_routine(native_list());
@@ -164,6 +166,7 @@ std::string Get_Data_From_Server::get_me_random_inst_link() {
 
 void Get_Data_From_Server::check_more_inst_images() {
     reassign_string();
+    if (deployment_.local_host.empty() || deployment_.global_host.empty()) return;
     // Pictures still on their way count as held, so overlapping requests cannot overfill the slots.
     if (inst_counter + inst_pictures_in_flight >= how_many_inst_games_have_to_fetch) return;
     if (inst_random_no >= total_inst_ads) inst_random_no = 0;
