@@ -15,9 +15,11 @@ import os
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 
-LOCAL_HOST = "promo-local.brenvale.example"
-GLOBAL_HOST = "promo.brenvale.example"
-COUNTRY_URL = "https://geo.brenvale.example/json"
+# Filled in when a build is deployed; empty, the feed fetches nothing (no request ever leaves a
+# development machine, a test or a headless run unless a setting names a server).
+LOCAL_HOST = ""
+GLOBAL_HOST = ""
+COUNTRY_URL = ""
 COUNTRY_MEMBER = "country_name"
 
 # The first 11 accounts are served by the local host, the other 25 by the global one.

@@ -91,10 +91,10 @@ void Get_Data_From_Server::awake() {
     game_object().set_survives_scene_changes(true);
 
     make_arrays();
-    // Without hosts (no deployment file) there is nothing to fetch; the slots stay empty.
+    start_routine(look_up_country(engine(), deployment_));
+    // Without hosts (a build not deployed) there is nothing to fetch; the slots stay empty.
     if (deployment_.local_host.empty() || deployment_.global_host.empty()) return;
 
-    start_routine(look_up_country(engine(), deployment_));
     start_routine(native_list());
     start_routine(top_new_games_list());
 

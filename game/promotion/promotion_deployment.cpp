@@ -56,9 +56,13 @@ std::optional<Deployment> parse_deployment(std::string_view text, std::string* e
         out = it->get<std::string>();
         return true;
     };
-    if (!text_of("local_host", d.local_host) || !is_host(d.local_host)) return fail("bad \"local_host\"");
-    if (!text_of("global_host", d.global_host) || !is_host(d.global_host)) return fail("bad \"global_host\"");
-    if (!text_of("country_url", d.country_url) || !is_https_url(d.country_url)) return fail("bad \"country_url\"");
+    // An empty host or URL is a build not yet deployed: nothing is fetched from it.
+    if (!text_of("local_host", d.local_host) || !(d.local_host.empty() || is_host(d.local_host)))
+        return fail("bad \"local_host\"");
+    if (!text_of("global_host", d.global_host) || !(d.global_host.empty() || is_host(d.global_host)))
+        return fail("bad \"global_host\"");
+    if (!text_of("country_url", d.country_url) || !(d.country_url.empty() || is_https_url(d.country_url)))
+        return fail("bad \"country_url\"");
     if (j.contains("country_member") && (!text_of("country_member", d.country_member) || d.country_member.empty()))
         return fail("bad \"country_member\"");
     auto accounts = j.find("accounts");
@@ -108,6 +112,8 @@ Deployment load_deployment(bv::Engine& engine) {
         if (is_https_url(value)) d.country_url = value;
         else bv::log_warning("promotion: setting 'promotion_country_url' is not an https URL; ignored");
     }
+    if (d.local_host.empty() && d.global_host.empty() && d.country_url.empty())
+        bv::log_info("promotion: no promotion hosts deployed; nothing is fetched");
     return d;
 }
 

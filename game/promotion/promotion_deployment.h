@@ -1,7 +1,8 @@
 // Where the promotion feed fetches from: the two promotion hosts, the country service and the
 // 36 publisher accounts (code and home host), read from content/promotion/deployment.json. The
 // settings "promotion_local_host", "promotion_global_host" and "promotion_country_url" override
-// the file (a test's local server, a staging host). Hosts are "name" or "name:port".
+// the file (a test's local server, a staging host). Hosts are "name" or "name:port"; an empty
+// host or URL means the build is not deployed there and nothing is fetched from it.
 #pragma once
 
 #include <optional>

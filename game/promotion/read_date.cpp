@@ -23,6 +23,7 @@ void read_date::describe(bv::Describe<read_date>& d) {
     d.field("expected_year", &read_date::expected_year);
     d.message("Check_For_Release", &read_date::Check_For_Release);
     d.message("compare_to_release", &read_date::compare_to_release);
+    d.message("set_release_year", &read_date::set_release_year);
 }
 
 bool country_held_back(bv::Engine& engine) {
@@ -51,6 +52,11 @@ void read_date::Check_For_Release() {
     } else {
         dev_release = false;
     }
+}
+
+void read_date::set_release_year(int release_year) {
+    expected_year = release_year;
+    Check_For_Release();
 }
 
 bool read_date::compare_to_release() {

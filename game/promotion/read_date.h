@@ -14,6 +14,8 @@ class read_date : public bv::Component {
     void awake() override { Check_For_Release(); }
 
     void Check_For_Release();
+    // Moves the release year and runs the gate again (development builds see ads at once).
+    void set_release_year(int release_year);
     // Whether (year, month, date) is on or after the expected release day.
     bool compare_to_release();
 

@@ -353,3 +353,25 @@ TEST_F(FeedTest, GeoDataLooksAgainAfterSceneLoadsWhileTheCountryIsPakistan) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(FeedTest, BuildWithoutDeployedHostsFetchesNothing) {
+    serve_whole_feed();
+    for (std::string_view key : {promotion::kLocalHostSetting, promotion::kGlobalHostSetting,
+                                 promotion::kCountryUrlSetting})
+        engine.settings().delete_key(key);
+    Get_Data_From_Server& f = place_feed();
+    run_until_settled();
+    EXPECT_TRUE(engine.trace().of_kind("http").empty());
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_THAT(f.inst_links, ElementsAre("", "", "", "", ""));
+    EXPECT_EQ(f.account_name_is, "bv00") << "the account code does not need a host";
+    engine.send(f.game_object(), "check_more_inst_images");
+    run_until_settled();
+    EXPECT_TRUE(server.requests().empty());
+}
+
+}  // namespace
+}  // namespace game::test

@@ -64,6 +64,14 @@ TEST_F(GatesScene, ReleaseSeenOnceOpensTheGateOnEveryLaterRun) {
     EXPECT_EQ(object("/DateChecker").get_component<read_date>()->year, 0) << "the date is not read again";
 }
 
+TEST_F(GatesScene, DevelopmentBuildsMoveTheReleaseYearBack) {
+    open("2016-05-27", "", -1);
+    ASSERT_FALSE(read_date::dev_release);
+    engine.send(object("/DateChecker"), "set_release_year", 2010);
+    EXPECT_TRUE(read_date::dev_release);
+    EXPECT_EQ(engine.settings().get_int(progress::dev_rel), 1);
+}
+
 TEST_F(GatesScene, ObjectGatesHideWhatMayNotAppear) {
     struct Case {
         const char* what;

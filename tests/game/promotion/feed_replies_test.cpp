@@ -114,6 +114,10 @@ TEST(PromotionDeployment, FileNamesHostsAndThirtySixAccounts) {
         EXPECT_FALSE(parse_deployment(b.text, &error)) << b.text;
         EXPECT_THAT(error, HasSubstr(b.why)) << b.text;
     }
+    const auto undeployed = parse_deployment(
+        R"({"local_host":"","global_host":"","country_url":"","accounts":[)" + accounts(36) + "]}", &error);
+    ASSERT_TRUE(undeployed) << error;
+    EXPECT_TRUE(undeployed->local_host.empty());
     EXPECT_TRUE(is_host("127.0.0.1:8443"));
     EXPECT_FALSE(is_host("127.0.0.1:"));
     EXPECT_FALSE(is_host("user@host"));
