@@ -375,3 +375,57 @@ TEST_F(FeedTest, BuildWithoutDeployedHostsFetchesNothing) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(FeedTest, ReassignStringBuildsTheUrlsOfTheAccountAndScreen) {
+    // Two hosts told apart by port; nothing listens on either, so every request fails at once.
+    const std::string local = "127.0.0.1:" + std::to_string(bv::test::closed_port());
+    const std::string global = "127.0.0.1:" + std::to_string(bv::test::closed_port() + 1);
+    engine.settings().set_string(promotion::kLocalHostSetting, local);
+    engine.settings().set_string(promotion::kGlobalHostSetting, global);
+    Get_Data_From_Server& f = place_feed();
+    run_until_settled();
+
+    struct Case {
+        Get_Data_From_Server::account_type nature;
+        Get_Data_From_Server::screen_type screen;
+        int account;
+        std::string inst_base, code, native_base;
+    };
+    using A = Get_Data_From_Server::account_type;
+    using S = Get_Data_From_Server::screen_type;
+    const Case cases[] = {
+        {A::local_account, S::landscape, 0, "https://" + local + "/inst/", "bv00", "https://" + local + "/bv00/native/"},
+        {A::global_account, S::potrait, 10, "https://" + global + "/potrait/inst/", "bv10",
+         "https://" + local + "/bv10/native/"},
+        {A::local_account, S::landscape, 11, "https://" + local + "/inst/", "bv11",
+         "https://" + global + "/bv11/native/"},
+        {A::global_account, S::landscape, 35, "https://" + global + "/inst/", "bv35",
+         "https://" + global + "/bv35/native/"},
+    };
+    for (const Case& c : cases) {
+        f.account_nature_is = c.nature;
+        f.screen_type_is = c.screen;
+        f.account_is = static_cast<Get_Data_From_Server::account>(c.account);
+        engine.send(f.game_object(), "reassign_string");
+        EXPECT_EQ(f.inst_images_account_string, c.inst_base) << c.account;
+        EXPECT_EQ(f.inst_links_account_string, c.inst_base + "inst_links.html") << c.account;
+        EXPECT_EQ(f.account_name_is, c.code);
+        EXPECT_EQ(f.native_images_account_string, c.native_base);
+        EXPECT_EQ(f.native_links_account_string, c.native_base + "native_links_" + c.code + ".html");
+    }
+    // Values outside the enumerations leave their URLs as they were.
+    f.account_nature_is = static_cast<Get_Data_From_Server::account_type>(7);
+    f.account_is = static_cast<Get_Data_From_Server::account>(36);
+    f.inst_images_account_string = "kept";
+    f.native_images_account_string = "kept too";
+    engine.send(f.game_object(), "reassign_string");
+    EXPECT_EQ(f.inst_images_account_string, "kept");
+    EXPECT_EQ(f.native_images_account_string, "kept too");
+    EXPECT_EQ(f.account_name_is, "bv35");
+}
+
+}  // namespace
+}  // namespace game::test
