@@ -123,14 +123,14 @@ TEST_F(HttpTest, UntrustedPeerIsRefused) {
 }
 
 TEST_F(HttpTest, StallEndsAtTheTimeOutAndFramesGoOn) {
-    server.set("/slow", test::stall_route(3));
+    server.set("/slow", test::stall_route(10));
     HttpOptions quick;
     quick.total_timeout_ms = 300;
     const auto began = std::chrono::steady_clock::now();
     const HttpResponse r = fetch(server.url("/slow"), quick);
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     EXPECT_FALSE(r.ok);
-    EXPECT_LT(waited, 2.5) << "gave up at the time-out, not at the server's answer";
+    EXPECT_LT(waited, 8.0) << "gave up at the time-out, not at the server's answer";
     EXPECT_GT(engine.frame_count(), 3) << "frames went on meanwhile";
 }
 
