@@ -29,9 +29,18 @@ std::filesystem::path make_certificate() {
     return dir;
 }
 
+// Made once per process and removed again when it ends.
+struct CertDir {
+    std::filesystem::path path = make_certificate();
+    ~CertDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
 const std::filesystem::path& cert_dir() {
-    static const std::filesystem::path dir = make_certificate();
-    return dir;
+    static const CertDir dir;
+    return dir.path;
 }
 
 }  // namespace
