@@ -48,7 +48,9 @@ struct HttpClient::System : EngineSystem {
     HttpClient& client;
 };
 
-HttpClient::HttpClient() { std::call_once(g_curl_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); }); }
+HttpClient::HttpClient() {
+    std::call_once(g_curl_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
 
 HttpClient::~HttpClient() {
     {

@@ -43,7 +43,7 @@ struct HttpResponse {
     long status = 0;  // 0 when no HTTP answer arrived
     std::string body;
     std::size_t bytes = 0;  // body bytes received
-    std::string error;  // why it failed, short; empty when ok
+    std::string error;      // why it failed, short; empty when ok
     double seconds = 0.0;
     std::shared_ptr<const void> payload;  // what on_worker made
 };

@@ -43,8 +43,8 @@ std::optional<DecodedPicture> decode_jpeg(std::span<const std::uint8_t> bytes, c
     out.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u);
     // A warning (a truncated file, a bad marker) stops the decode too: half a picture is no picture.
     const int flags = TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS;
-    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), out.rgba.data(), width,
-                      0, height, TJPF_RGBA, flags) != 0)
+    if (tjDecompress2(handle.get(), bytes.data(), static_cast<unsigned long>(bytes.size()), out.rgba.data(), width, 0,
+                      height, TJPF_RGBA, flags) != 0)
         return fail(error, std::string("broken JPEG: ") + tjGetErrorStr2(handle.get())), std::nullopt;
     return out;
 }

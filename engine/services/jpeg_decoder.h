@@ -25,7 +25,6 @@ struct DecodedPicture {
 
 // Nullopt, with the reason in `error`, for anything that is not a whole JPEG within the limits.
 [[nodiscard]] std::optional<DecodedPicture> decode_jpeg(std::span<const std::uint8_t> bytes,
-                                                        const JpegLimits& limits = {},
-                                                        std::string* error = nullptr);
+                                                        const JpegLimits& limits = {}, std::string* error = nullptr);
 
 }  // namespace bv

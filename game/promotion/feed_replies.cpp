@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 namespace game::promotion {
 
 std::optional<std::vector<std::string>> split_list(std::string_view body, bool on_lines) {

@@ -102,15 +102,19 @@ Deployment load_deployment(bv::Engine& engine) {
     auto override_host = [&](std::string_view key, std::string& host) {
         if (!settings.has_key(key)) return;
         const std::string value = settings.get_string(key);
-        if (is_host(value)) host = value;
-        else bv::log_warning("promotion: setting '" + std::string(key) + "' is not a host; ignored");
+        if (is_host(value))
+            host = value;
+        else
+            bv::log_warning("promotion: setting '" + std::string(key) + "' is not a host; ignored");
     };
     override_host(kLocalHostSetting, d.local_host);
     override_host(kGlobalHostSetting, d.global_host);
     if (settings.has_key(kCountryUrlSetting)) {
         const std::string value = settings.get_string(kCountryUrlSetting);
-        if (is_https_url(value)) d.country_url = value;
-        else bv::log_warning("promotion: setting 'promotion_country_url' is not an https URL; ignored");
+        if (is_https_url(value))
+            d.country_url = value;
+        else
+            bv::log_warning("promotion: setting 'promotion_country_url' is not an https URL; ignored");
     }
     if (d.local_host.empty() && d.global_host.empty() && d.country_url.empty())
         bv::log_info("promotion: no promotion hosts deployed; nothing is fetched");

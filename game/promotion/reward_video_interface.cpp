@@ -55,7 +55,8 @@ void reward_video_interface::CompleteMethod(bool completed, const std::string& n
     reward_pending = false;
     if (!completed) return;
     if (is_double_coins) {
-        if (bv::GameObject* hud = engine().find_with_tag("ingamegui")) ingameGUI_script = hud->get_component<InGameGUI>();
+        if (bv::GameObject* hud = engine().find_with_tag("ingamegui"))
+            ingameGUI_script = hud->get_component<InGameGUI>();
         if (!ingameGUI_script) ingameGUI_script = engine().find_object_of_type<InGameGUI>();
         if (InGameGUI* gui = ingameGUI_script.get()) gui->reward_video_add_coins();
         game_object().set_active(false);

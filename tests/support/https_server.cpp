@@ -20,10 +20,12 @@ std::filesystem::path make_certificate() {
     std::filesystem::create_directories(dir);
     const std::filesystem::path key = dir / "key.pem";
     const std::filesystem::path cert = dir / "cert.pem";
-    const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-                                " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
-                                " -addext basicConstraints=critical,CA:TRUE"
-                                " -keyout '" + key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
+    const std::string command =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
+        " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
+        " -addext basicConstraints=critical,CA:TRUE"
+        " -keyout '" +
+        key.string() + "' -out '" + cert.string() + "' >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0 || !std::filesystem::exists(cert))
         throw std::runtime_error("could not make a test certificate with openssl");
     return dir;

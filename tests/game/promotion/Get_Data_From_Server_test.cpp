@@ -48,12 +48,12 @@ TEST_F(FeedTest, WholeFeedLandsInTheSlotsOfTheFeed) {
     EXPECT_EQ(f.get_inst_image(0), nullptr);
     EXPECT_EQ(f.get_inst_image(99), nullptr);
 
-    EXPECT_THAT(f.native_links, ElementsAre("", "https://play.example/store?id=native.1",
-                                            "https://play.example/store?id=native.2",
-                                            "https://play.example/store?id=native.3",
-                                            "https://play.example/store?id=native.4",
-                                            "https://play.example/store?id=native.5"));
-    EXPECT_THAT(f.native_names, ElementsAre("", "Range Master", "Sky Pilot", "Drift King", "Tower Builder", "Deep Diver"));
+    EXPECT_THAT(f.native_links,
+                ElementsAre("", "https://play.example/store?id=native.1", "https://play.example/store?id=native.2",
+                            "https://play.example/store?id=native.3", "https://play.example/store?id=native.4",
+                            "https://play.example/store?id=native.5"));
+    EXPECT_THAT(f.native_names,
+                ElementsAre("", "Range Master", "Sky Pilot", "Drift King", "Tower Builder", "Deep Diver"));
     EXPECT_THAT(widths(f.native_images), ElementsAre(0, 21, 22, 23, 24, 25));
     EXPECT_EQ(engine.settings().get_string(progress::which_country), "Norway");
 
@@ -112,8 +112,9 @@ TEST_F(FeedTest, OverlappingTopUpsNeverOverfillThePictureSlots) {
 
 TEST_F(FeedTest, TopNewGamesListSplitsOnCommasOnly) {
     serve_whole_feed();
-    server.set(kInstList, bv::test::text_route("https://s.example/a?id=1,https://s.example/a?id=2\nhttps://s.example/a?id=3,,"
-                                   "https://s.example/a?id=4\n"));
+    server.set(kInstList,
+               bv::test::text_route("https://s.example/a?id=1,https://s.example/a?id=2\nhttps://s.example/a?id=3,,"
+                                    "https://s.example/a?id=4\n"));
     Get_Data_From_Server& f = place_feed();
     Get_Data_From_Server::inst_random_no = 1;
     run_until_settled();
@@ -132,7 +133,7 @@ TEST_F(FeedTest, ShortListsFillOnlyTheLeadingSlots) {
     // Three interstitial entries with picture number 6: the walk starts past the end.
     server.set(kInstList, bv::test::text_route(inst_link(1) + "," + inst_link(2) + "," + inst_link(3)));
     server.set(kNativeList, bv::test::text_route("https://p.example/1,https://p.example/2,https://p.example/3,"
-                                     "https://p.example/4,https://p.example/5,One,Two"));
+                                                 "https://p.example/4,https://p.example/5,One,Two"));
     Get_Data_From_Server& f = place_feed();
     Get_Data_From_Server::inst_random_no = 6;
     run_until_settled();
@@ -213,11 +214,13 @@ INSTANTIATE_TEST_SUITE_P(
                   t.engine.settings().set_string("promotion_country_url", "https://" + dead + "/geo");
               },
               true, true, true},
-        Fault{"StallPastTheTimeOut", [](FeedTest&, bv::test::HttpsServer& s) { all_paths(s, bv::test::stall_route(3)); },
-              true, true, true},
+        Fault{"StallPastTheTimeOut",
+              [](FeedTest&, bv::test::HttpsServer& s) { all_paths(s, bv::test::stall_route(3)); }, true, true, true},
         Fault{"TenMegabyteBody",
-              [](FeedTest&, bv::test::HttpsServer& s) { all_paths(s, bv::test::text_route(std::string(10u << 20, 'a'))); }, true,
-              true, true},
+              [](FeedTest&, bv::test::HttpsServer& s) {
+                  all_paths(s, bv::test::text_route(std::string(10u << 20, 'a')));
+              },
+              true, true, true},
         Fault{"GarbageInsteadOfAList",
               [](FeedTest&, bv::test::HttpsServer& s) {
                   s.set(FeedTest::kInstList, bv::test::text_route(garbage()));
@@ -244,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
                   all_paths(s, bv::test::redirect_route("http://" + s.host() + "/plain"));
               },
               true, true, true},
-        Fault{"RedirectToFile", [](FeedTest&, bv::test::HttpsServer& s) { all_paths(s, bv::test::redirect_route("file:///etc/passwd")); },
+        Fault{"RedirectToFile",
+              [](FeedTest&, bv::test::HttpsServer& s) { all_paths(s, bv::test::redirect_route("file:///etc/passwd")); },
               true, true, true}),
     [](const ::testing::TestParamInfo<Fault>& info) { return std::string(info.param.name); });
 
@@ -359,8 +363,8 @@ namespace {
 
 TEST_F(FeedTest, BuildWithoutDeployedHostsFetchesNothing) {
     serve_whole_feed();
-    for (std::string_view key : {promotion::kLocalHostSetting, promotion::kGlobalHostSetting,
-                                 promotion::kCountryUrlSetting})
+    for (std::string_view key :
+         {promotion::kLocalHostSetting, promotion::kGlobalHostSetting, promotion::kCountryUrlSetting})
         engine.settings().delete_key(key);
     Get_Data_From_Server& f = place_feed();
     run_until_settled();
@@ -397,7 +401,8 @@ TEST_F(FeedTest, ReassignStringBuildsTheUrlsOfTheAccountAndScreen) {
     using A = Get_Data_From_Server::account_type;
     using S = Get_Data_From_Server::screen_type;
     const Case cases[] = {
-        {A::local_account, S::landscape, 0, "https://" + local + "/inst/", "bv00", "https://" + local + "/bv00/native/"},
+        {A::local_account, S::landscape, 0, "https://" + local + "/inst/", "bv00",
+         "https://" + local + "/bv00/native/"},
         {A::global_account, S::potrait, 10, "https://" + global + "/potrait/inst/", "bv10",
          "https://" + local + "/bv10/native/"},
         {A::local_account, S::landscape, 11, "https://" + local + "/inst/", "bv11",

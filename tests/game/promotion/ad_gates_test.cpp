@@ -38,9 +38,8 @@ TEST_F(GatesScene, ReleaseDateGateAroundTheBoundary) {
         int dev_rel;
     };
     const Case cases[] = {
-        {"2016-05-27", "", false, 0},         {"2016-05-28", "", true, 1},
-        {"2017-01-01", "Norway", true, 1},    {"2015-06-30", "", false, 0},
-        {"2016-04-30", "", false, 0},         {"2016-06-01", "", true, 1},
+        {"2016-05-27", "", false, 0},         {"2016-05-28", "", true, 1},  {"2017-01-01", "Norway", true, 1},
+        {"2015-06-30", "", false, 0},         {"2016-04-30", "", false, 0}, {"2016-06-01", "", true, 1},
         {"2017-01-01", "Pakistan", false, 0},  // held back: looked at again next run
     };
     for (const Case& c : cases) {

@@ -38,19 +38,19 @@ void FeedTest::serve_whole_feed() {
     std::string list;
     for (int n = 1; n <= 8; ++n) {
         list += inst_link(n) + (n % 2 ? "," : "\n");
-        server.set(inst_path(std::to_string(n) + ".jpg"),
-                   bv::test::jpeg_route(bv::test::make_jpeg(10 + n, 6)));
+        server.set(inst_path(std::to_string(n) + ".jpg"), bv::test::jpeg_route(bv::test::make_jpeg(10 + n, 6)));
     }
     server.set(kInstList, bv::test::text_route(list));
-    server.set(kNativeList, bv::test::text_route("https://play.example/store?id=native.1,https://play.example/store?id=native.2\n"
-                                     "https://play.example/store?id=native.3,https://play.example/store?id=native.4,"
-                                     "https://play.example/store?id=native.5\nRange Master,Sky Pilot,Drift King,"
-                                     "Tower Builder,Deep Diver\n"));
+    server.set(kNativeList,
+               bv::test::text_route("https://play.example/store?id=native.1,https://play.example/store?id=native.2\n"
+                                    "https://play.example/store?id=native.3,https://play.example/store?id=native.4,"
+                                    "https://play.example/store?id=native.5\nRange Master,Sky Pilot,Drift King,"
+                                    "Tower Builder,Deep Diver\n"));
     for (int n = 1; n <= 5; ++n)
         server.set(native_path(std::to_string(n) + ".jpg"),
                    bv::test::jpeg_route(bv::test::make_jpeg(20 + n, 4, 20, 180, 40)));
     server.set(kGeo, bv::test::text_route(R"({"country_code":"NO","country_name":"Norway","city":"Oslo"})",
-                                         "application/json"));
+                                          "application/json"));
 }
 
 Get_Data_From_Server& FeedTest::place_feed() {

@@ -42,8 +42,8 @@ TEST(FeedReplies, LinksAndNamesAreChecked) {
     EXPECT_TRUE(is_store_link("https://play.example/store/apps/details?id=com.x.y"));
     EXPECT_TRUE(is_store_link("market://details?id=com.x.y"));
     EXPECT_TRUE(is_store_link("itms-apps://itunes.example/app/id1"));
-    for (const char* bad : {"", "http://play.example/x", "javascript:alert(1)", "file:///etc/passwd",
-                            "https://a b", "<html>", "intent://x"})
+    for (const char* bad : {"", "http://play.example/x", "javascript:alert(1)", "file:///etc/passwd", "https://a b",
+                            "<html>", "intent://x"})
         EXPECT_FALSE(is_store_link(bad)) << bad;
     EXPECT_TRUE(is_display_name("Range Master"));
     EXPECT_TRUE(is_display_name("Caf\xc3\xa9 Sniper"));
@@ -77,13 +77,16 @@ TEST(FeedReplies, CountryReplyGivesANameOrNothing) {
 }
 
 std::string deployment_text(const std::string& accounts, const std::string& host = "promo.example") {
-    return R"({"local_host":")" + host + R"(","global_host":"g.example:8443","country_url":"https://geo.example/json",)"
-           R"("accounts":[)" + accounts + "]}";
+    return R"({"local_host":")" + host +
+           R"(","global_host":"g.example:8443","country_url":"https://geo.example/json",)"
+           R"("accounts":[)" +
+           accounts + "]}";
 }
 
 std::string accounts(int n, const std::string& code = "ab1", const std::string& home = "local") {
     std::string out;
-    for (int i = 0; i < n; ++i) out += std::string(i ? "," : "") + R"({"code":")" + code + R"(","home":")" + home + "\"}";
+    for (int i = 0; i < n; ++i)
+        out += std::string(i ? "," : "") + R"({"code":")" + code + R"(","home":")" + home + "\"}";
     return out;
 }
 
