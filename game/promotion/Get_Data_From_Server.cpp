@@ -77,8 +77,6 @@ void Get_Data_From_Server::describe(bv::Describe<Get_Data_From_Server>& d) {
     d.field("native_images", &Get_Data_From_Server::native_images);
     d.field("account_name_is", &Get_Data_From_Server::account_name_is);
     d.field("inst_pictures_in_flight", &Get_Data_From_Server::inst_pictures_in_flight);
-    d.message("get_inst_link", &Get_Data_From_Server::get_inst_link);
-    d.message("get_me_random_inst_link", &Get_Data_From_Server::get_me_random_inst_link);
     d.message("check_more_inst_images", &Get_Data_From_Server::check_more_inst_images);
     d.message("check_more_native_images", &Get_Data_From_Server::check_more_native_images);
     d.message("reassign_string", &Get_Data_From_Server::reassign_string);

@@ -22,7 +22,6 @@ void read_date::describe(bv::Describe<read_date>& d) {
     d.field("expected_month", &read_date::expected_month);
     d.field("expected_year", &read_date::expected_year);
     d.message("Check_For_Release", &read_date::Check_For_Release);
-    d.message("compare_to_release", &read_date::compare_to_release);
     d.message("set_release_year", &read_date::set_release_year);
 }
 
