@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include "engine/content/content.h"
@@ -22,6 +24,7 @@
 #include "game/enemies/enemy_spawner.h"
 #include "game/level/array_start_pos.h"
 #include "game/level/level_record_rules.h"
+#include "game/promotion/promotion_deployment.h"
 
 namespace bv {
 namespace {
@@ -57,6 +60,7 @@ public:
         for (const std::string& name : names_in("templates", ".json")) check_template(name);
         for (const AssetFolder& f : kAssetFolders)
             for (const std::string& name : names_in(f.folder, f.extension)) check_asset(f, name);
+        check_promotion_deployment();
         return std::move(report_);
     }
 
@@ -96,6 +100,18 @@ private:
     }
 
     std::string shown(const std::string& relative) const { return shown_path(root_ / relative); }
+
+    // The promotion feed's hosts and accounts, when the content has them.
+    void check_promotion_deployment() {
+        const fs::path file = root_ / "promotion" / "deployment.json";
+        std::error_code ec;
+        if (!fs::exists(file, ec)) return;
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string why;
+        if (!game::promotion::parse_deployment(text.str(), &why)) error(shown("promotion/deployment.json") + ": " + why);
+    }
 
     void check_scene(const std::string& name) {
         ++report_.files;

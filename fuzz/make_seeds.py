@@ -22,7 +22,8 @@ def records(node):
 
 def main(corpus):
     corpus = pathlib.Path(corpus)
-    for name in ["content", "level_record", "harness_input", "settings_value", "window_state", "easing_curve"]:
+    hand = sorted(d.name for d in (ROOT / "fuzz" / "seeds").iterdir() if d.is_dir())
+    for name in ["content", "level_record"] + hand:
         (corpus / name).mkdir(parents=True, exist_ok=True)
     count = 0
     for base in [ROOT / "content", ROOT / "tests" / "content"]:
@@ -41,7 +42,7 @@ def main(corpus):
                         out = corpus / "level_record" / f"{base.parent.name}_{f.stem}_{i}.json"
                         out.write_text(json.dumps(r))
                         count += 1
-    for name in ["harness_input", "settings_value", "window_state", "easing_curve"]:
+    for name in hand:
         for f in sorted((ROOT / "fuzz" / "seeds" / name).iterdir()):
             shutil.copyfile(f, corpus / name / f.name)
             count += 1

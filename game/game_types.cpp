@@ -42,6 +42,7 @@ void register_game_types(bv::TypeRegistry& registry) {
     register_audio_types(registry);
     register_combat_types(registry);
     register_enemy_types(registry);
+    register_promotion_types(registry);
 }
 
 }  // namespace game

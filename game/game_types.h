@@ -16,4 +16,5 @@ void register_presentation_types(bv::TypeRegistry& registry);
 void register_audio_types(bv::TypeRegistry& registry);
 void register_combat_types(bv::TypeRegistry& registry);
 void register_enemy_types(bv::TypeRegistry& registry);
+void register_promotion_types(bv::TypeRegistry& registry);
 }

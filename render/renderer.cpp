@@ -293,6 +293,29 @@ struct Renderer::Impl {
         return it->second.texture ? it->second.texture.get() : white.get();
     }
 
+    // A picture made at run time is uploaded on first use and dropped once nothing holds it.
+    struct MemoryTexture {
+        std::weak_ptr<const std::vector<std::uint8_t>> pixels;
+        std::unique_ptr<GpuTexture> texture;
+    };
+    std::unordered_map<std::uint64_t, MemoryTexture> textures_in_memory;
+
+    const GpuTexture* texture_of(const Texture& t) {
+        if (!t.rgba) return texture_file(t.file);
+        auto [it, inserted] = textures_in_memory.try_emplace(t.memory_id);
+        if (inserted) {
+            std::erase_if(textures_in_memory, [](const auto& e) { return e.second.pixels.expired(); });
+            it = textures_in_memory.try_emplace(t.memory_id).first;
+            RgbaImage img;
+            img.width = t.width;
+            img.height = t.height;
+            img.pixels = *t.rgba;
+            it->second.pixels = t.rgba;
+            it->second.texture = std::make_unique<GpuTexture>(img, false);
+        }
+        return it->second.texture.get();
+    }
+
     // Textures are cached per file, so two names (or a sprite and a raw image) share one upload.
     const GpuTexture* texture_named(const std::string& name) {
         if (name.empty()) return white.get();
@@ -749,7 +772,7 @@ void Renderer::Impl::draw_ui_object(const GameObject& o, std::vector<UiVertex>& 
             if ((raw->color * dim).a <= 0.0f) continue;
             vertices.clear();
             append_rect(vertices, rect, raw->uv_rect, raw->color * dim);
-            const GpuTexture* t = raw->texture ? texture_file(raw->texture->file) : white.get();
+            const GpuTexture* t = raw->texture ? texture_of(*raw->texture.get()) : white.get();
             add_ui(vertices, t);
         } else if (const auto* label = dynamic_cast<const Text*>(comp.get())) {
             if (label->text.empty()) continue;

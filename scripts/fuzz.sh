@@ -8,7 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 jobs=${BV_BUILD_JOBS:-6}
-targets=(content level_record harness_input settings_value window_state easing_curve)
+# Every fuzz/fuzz_NAME.cpp is a target.
+targets=()
+for src in fuzz/fuzz_*.cpp; do
+  name=$(basename "$src" .cpp)
+  targets+=("${name#fuzz_}")
+done
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)

@@ -10,7 +10,7 @@ packages=(
   libfreetype-dev libharfbuzz-dev libglm-dev libcurl4-openssl-dev
   libturbojpeg0-dev libpng-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgbm1
-  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libssl-dev openssl
   clang-14 libclang-rt-14-dev time
   fonts-dejavu-core
   python3 clang-format

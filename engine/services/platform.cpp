@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 
 #include <array>
+#include <cstdio>
+#include <ctime>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -73,6 +75,21 @@ NetworkReachability Platform::network_reachability() {
         probed_at_ = now;
     }
     return *probed_;
+}
+
+CalendarDate Platform::utc_date() const {
+    if (std::optional<std::string> s = setting("utc_date")) {
+        CalendarDate d;
+        char tail = 0;
+        if (std::sscanf(s->c_str(), "%4d-%2d-%2d%c", &d.year, &d.month, &d.day, &tail) == 3 && d.month >= 1 &&
+            d.month <= 12 && d.day >= 1 && d.day <= 31)
+            return d;
+        warn_bad_setting("utc_date", *s);
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    return CalendarDate{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday};
 }
 
 void Platform::set_reachability_probe(std::function<NetworkReachability()> probe) {

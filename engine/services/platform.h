@@ -1,7 +1,7 @@
 // What the game asks of the device it runs on: which kind of platform, the application
 // identifier, network reachability, and the requests it makes (quit, screen sleep, frame rate,
-// cursor lock). Settings keys "platform" (desktop/android/ios), "network" (not_reachable/
-// via_carrier/via_lan) and "application_identifier" override the real answers, so tests and the
+// cursor lock), today's date. Settings keys "platform" (desktop/android/ios), "network" (not_reachable/
+// via_carrier/via_lan), "utc_date" and "application_identifier" override the real answers, so tests and the
 // harness can take the phone-only paths. Reach it through platform(engine).
 #pragma once
 
@@ -24,6 +24,12 @@ enum class NetworkReachability { not_reachable, via_carrier, via_lan };
 
 enum class CursorLock { none, locked, confined };
 
+struct CalendarDate {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};
+
 class Platform {
 public:
     static constexpr std::string_view kDefaultIdentifier = "com.brenvale.game";
@@ -44,6 +50,10 @@ public:
     [[nodiscard]] NetworkReachability network_reachability();
     // Replaces the probe (tests; a phone backend asking the system).
     void set_reachability_probe(std::function<NetworkReachability()> probe);
+
+    // Today's date on the device clock, in UTC. The setting "utc_date" ("2016-05-28") stands in
+    // for the clock, so tests and the harness can set the day.
+    [[nodiscard]] CalendarDate utc_date() const;
 
     void request_quit() { quit_requested_ = true; }
     [[nodiscard]] bool quit_requested() const { return quit_requested_; }

@@ -1,6 +1,7 @@
 #include "engine/world/scene/texture.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -42,6 +43,20 @@ std::shared_ptr<const Texture> load_texture_file(const std::filesystem::path& fi
     t->file = file;
     t->width = size->x;
     t->height = size->y;
+    return t;
+}
+
+std::shared_ptr<const Texture> make_memory_texture(std::string name, int width, int height,
+                                                   std::vector<std::uint8_t> rgba) {
+    static std::atomic<std::uint64_t> next_id{1};
+    if (width <= 0 || height <= 0) return nullptr;
+    if (rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4u) return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->name = std::move(name);
+    t->width = width;
+    t->height = height;
+    t->rgba = std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba));
+    t->memory_id = next_id++;
     return t;
 }
 
