@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/statics.h"
+#include "engine/services/platform.h"
 #include "engine/world/ui/button.h"
 
 namespace bv {
@@ -524,6 +525,12 @@ HarnessResult run_harness(const HarnessOptions& options, const HarnessHooks& hoo
         engine.step(dt);
         log_route.drain();
         if (hooks.after_frame && !hooks.after_frame(engine)) break;
+        // Quitting ends the run as it ends the windowed game.
+        if (platform(engine).quit_requested()) {
+            log_info("the game quit after frame " + std::to_string(k));
+            log_route.drain();
+            break;
+        }
     }
     if (next < actions.size())
         log_warning(std::to_string(actions.size() - next) +

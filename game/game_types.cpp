@@ -40,6 +40,7 @@ void register_game_types(bv::TypeRegistry& registry) {
     register_tutorial_types(registry);
     register_presentation_types(registry);
     register_audio_types(registry);
+    register_menu_types(registry);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/engine.h"
+#include "engine/services/settings.h"
 
 namespace bv {
 
@@ -27,6 +28,10 @@ std::optional<AdNetwork> ad_network_for_key(std::string_view key) {
     return std::nullopt;
 }
 
+bool AdService::consent_was_set() const { return settings_ && settings_->has_key(kConsentKey); }
+
+bool AdService::consent_given() const { return settings_ && settings_->get_int(kConsentKey, 0) == 1; }
+
 std::unique_ptr<AdService> AdService::make_default() { return std::make_unique<RecordingAdService>(); }
 
 void RecordingAdService::record(std::string call, std::string detail, std::string more) {
@@ -41,6 +46,8 @@ void RecordingAdService::record(std::string call, std::string detail, std::strin
         fields["size"] = more;
     } else if (call == "show_interstitial") {
         fields["network"] = detail;
+    } else if (call == "set_consent") {
+        fields["consent"] = detail;
     }
     trace_->emit("ad", fields);
 }
@@ -56,9 +63,20 @@ void RecordingAdService::show_interstitial(std::optional<AdNetwork> network) {
     record("show_interstitial", network ? std::string(ad_network_name(*network)) : "any");
 }
 
+void RecordingAdService::set_consent(bool granted) {
+    if (settings_) settings_->set_int(kConsentKey, granted ? 1 : 2);
+    record("set_consent", granted ? "granted" : "refused");
+}
+
+void RecordingAdService::initialize() {
+    initialized_ = true;
+    record("initialize", {});
+}
+
 AdService& ads(Engine& engine) {
     AdService& service = engine.services().get<AdService>();
     service.attach_trace(&engine.trace());
+    service.attach_settings(&engine.settings());
     return service;
 }
 

@@ -12,6 +12,7 @@
 namespace bv {
 
 class Engine;
+class Settings;
 class Trace;
 
 // Mediation identifiers, in mediation order.
@@ -28,6 +29,16 @@ public:
 
     virtual ~AdService() = default;
 
+    // Consent lives in the settings key "UserConsent": 1 given, 2 refused, missing never asked.
+    // Until it has been asked, consent counts as not given.
+    static constexpr std::string_view kConsentKey = "UserConsent";
+    [[nodiscard]] bool consent_was_set() const;
+    [[nodiscard]] bool consent_given() const;
+    virtual void set_consent(bool granted) = 0;
+    // Networks start loading ads; once a run, after consent.
+    virtual void initialize() = 0;
+    [[nodiscard]] bool initialized() const { return initialized_; }
+
     virtual void show_banner(BannerPosition position, BannerSize size) = 0;
     virtual void hide_banner() = 0;
     // Nothing is awaited: the facade shows an ad when it can.
@@ -35,12 +46,16 @@ public:
 
     // Where the default writes its lines; set by ads(engine) before every use.
     void attach_trace(Trace* trace) { trace_ = trace; }
+    // Where consent is kept; set by ads(engine) before every use.
+    void attach_settings(Settings* settings) { settings_ = settings; }
 
     // The recording default.
     static std::unique_ptr<AdService> make_default();
 
 protected:
     Trace* trace_ = nullptr;
+    Settings* settings_ = nullptr;
+    bool initialized_ = false;
 };
 
 // Records each call; a test can read back what was asked.
@@ -49,7 +64,10 @@ public:
     void show_banner(BannerPosition position, BannerSize size) override;
     void hide_banner() override;
     void show_interstitial(std::optional<AdNetwork> network) override;
+    void set_consent(bool granted) override;
+    void initialize() override;
 
+    // "set_consent granted", "set_consent refused", "initialize",
     // "show_banner bottom smart", "hide_banner", "show_interstitial any", "show_interstitial admob".
     [[nodiscard]] const std::vector<std::string>& calls() const { return calls_; }
 
