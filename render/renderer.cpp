@@ -33,6 +33,15 @@
 namespace bv {
 namespace {
 
+// Whether the object or one under it draws a picture or text of its own.
+[[nodiscard]] bool has_visible_graphic(const GameObject& o) {
+    for (const Graphic* g : o.get_components<Graphic>())
+        if (g->enabled() && g->color.a > 0.0f) return true;
+    for (const GameObject* child : o.children())
+        if (has_visible_graphic(*child)) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Shaders, in the GLSL both OpenGL 3.3 core and OpenGL ES 3.0 accept.
 
@@ -649,9 +658,9 @@ void Renderer::draw_frame() {
                     ++stats_.texts;
                 }
             }
-            if (const Slider* slider = o.get_component<Slider>(); slider && slider->enabled() &&
-                                                                    !o.get_component_in_children<Graphic>()) {
-                // A slider without pictures of its own: a track, its filled part and a handle.
+            if (const Slider* slider = o.get_component<Slider>(); slider && slider->enabled() && !has_visible_graphic(o)) {
+                // A slider without pictures of its own: a track, its filled part and a handle. An
+                // invisible picture only catches the touches.
                 vertices.clear();
                 const float t = slider->normalized_value();
                 ScreenRect track{rect.x, rect.y + rect.height * 0.35f, rect.width, rect.height * 0.3f};

@@ -424,9 +424,9 @@ def loading_panel(path):
 
 
 def add_languages(sc):
-    """The language manager first, and a translator on every text the language files know."""
+    """The language manager, and a translator on every text the language files know."""
     import menu_texts
-    sc["objects"].insert(0, menu_texts.manager_object())
+    sc["objects"].append(menu_texts.manager_object())
     menu_texts.add_translators(sc["objects"])
     return sc
 

@@ -87,19 +87,19 @@ def toggle(name, caption, y, operation, setting):
 
 
 def settings_panel():
-    slider = ui.obj("Sensitivity", [ui.rect((0.5, 0.5), (0, -70), (500, 40)), ui.image(ui.BAR, "button", raycast=True),
+    # The picture is only there to catch touches; the renderer draws the track and the handle.
+    slider = ui.obj("Sensitivity", [ui.rect((0.5, 0.5), (0, -75), (500, 40)), ui.image([0, 0, 0, 0], raycast=True),
                                     {"type": "Slider", "fields": {"min_value": 0, "max_value": 1, "value": 0.5,
                                                                   "on_value_changed": [
                                                                       ui.call("on_slider_change", target="@/Menu/Settings/Box/Sensitivity",
                                                                               type_name="sensitivity_value")]}},
-                                    {"type": "sensitivity_value", "fields": {"sen_slider": "@/Menu/Settings/Box/Sensitivity"}}],
-                    [ui.obj("Track", [ui.rect((0, 0.5), (0, 0), (0, 8), anchor_max=(1, 0.5)), ui.image(ui.LIGHT)])])
-    return box_panel("Settings", (700, 520), "SETTINGS", [
-        *toggle("Music", "MUSIC", 120, "music_clicked", "Music"),
-        *toggle("Sound", "SOUND", 40, "sound_clicked", "Audio"),
-        ui.label("SensitivityLabel", "LOOK SENSITIVITY", (0, -20), (600, 40), 26, ui.LIGHT),
+                                    {"type": "sensitivity_value", "fields": {"sen_slider": "@/Menu/Settings/Box/Sensitivity"}}])
+    return box_panel("Settings", (700, 460), "SETTINGS", [
+        *toggle("Music", "MUSIC", 100, "music_clicked", "Music"),
+        *toggle("Sound", "SOUND", 25, "sound_clicked", "Audio"),
+        ui.label("SensitivityLabel", "LOOK SENSITIVITY", (0, -28), (600, 40), 26, ui.LIGHT),
         slider,
-        ui.button("Back", "BACK", (0, -180), (240, 70), ui.GREY_BTN, [menu_call("back_of_setting_pressed")]),
+        ui.button("Back", "BACK", (0, -165), (240, 70), ui.GREY_BTN, [menu_call("back_of_setting_pressed")]),
     ])
 
 

@@ -52,6 +52,8 @@ void Language_Changer_Manager::awake() {
     game_object().set_survives_scene_changes(true);
     objCreated = true;
     load();
+    // Texts of the scene that were enabled before the manager woke.
+    for (Langauge_Changer_UI_Text* t : engine().find_objects_of_type<Langauge_Changer_UI_Text>()) t->translate();
 }
 
 void Language_Changer_Manager::on_destroy() {

@@ -43,12 +43,17 @@ protected:
         gl_->make_current();
     }
 
-    bv::RgbaImage picture(int language) {
+    bv::RgbaImage picture(int language, bool settings = false) {
         relaunch();
         engine->settings().set_int("first_time", 1);
         engine->settings().set_int("language_selected", language);
+        engine->settings().set_float("sen_value", 1.5f);
         load("main_menu");
         step();
+        if (settings) {
+            press("/Menu/MainPanel/Settings");
+            step();
+        }
         bv::OffscreenTarget target(engine->screen_width(), engine->screen_height());
         target.bind();
         bv::Renderer renderer(*engine, bv::content_renderer_options(*engine));
@@ -90,6 +95,19 @@ TEST_F(MenuPicture, CaptionsAreDrawnInEnglishAndInArabic) {
     }
     // The title is not translated and stays where it was.
     EXPECT_EQ(caption(english, "/Menu/MainPanel/Title").hash, caption(arabic, "/Menu/MainPanel/Title").hash);
+}
+
+TEST_F(MenuPicture, SensitivityHandleSitsAtTheStoredValue) {
+    const bv::RgbaImage img = picture(1, true);
+    const bv::ScreenRect r = bv::ui_screen_rect(object("/Menu/Settings/Box/Sensitivity"));
+    auto white_at = [&](float t) {
+        const int x = static_cast<int>(r.x + t * r.width);
+        const std::uint8_t* p = img.at(x, img.height - 1 - static_cast<int>(r.y + r.height / 2));
+        return p[0] > 200 && p[1] > 200 && p[2] > 200;
+    };
+    EXPECT_TRUE(white_at(0.75f));  // "sen_value" 1.5 is three quarters of the way
+    EXPECT_FALSE(white_at(0.25f));
+    EXPECT_FALSE(white_at(0.95f));
 }
 
 TEST(MenuFont, CoversEveryShapedArabicText) {

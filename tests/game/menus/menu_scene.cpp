@@ -21,11 +21,13 @@ MenuScene::MenuScene() {
     dir = fs::temp_directory_path() / ("bv_menu_" + name + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+    bv::set_dev_build(false);
     relaunch();
 }
 
 MenuScene::~MenuScene() {
     engine.reset();
+    bv::set_dev_build(was_dev_build);
     bv::reset_process_statics();
     bv::Engine::set_time_scale(1.0f);
     std::error_code ec;

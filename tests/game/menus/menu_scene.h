@@ -1,6 +1,6 @@
 // The shipped first-run and menu scenes run headless for scenario tests: a fresh engine on the
 // game's content with a real SQLite store in a folder of its own, the process statics reset,
-// the trace in memory, and input given as the harness gives it (presses, touches, sends).
+// release-build behaviour, the trace in memory, and input given as the harness gives it (presses, touches, sends).
 #pragma once
 
 #include <filesystem>
@@ -45,6 +45,8 @@ protected:
 
     bv::LogCapture logs;
     std::filesystem::path dir;
+    // Release behaviour unless a test asks for the development one; put back afterwards.
+    bool was_dev_build = bv::dev_build();
     std::unique_ptr<bv::Engine> engine;
 };
 

@@ -88,6 +88,26 @@ TEST_F(FirstRun, ExistingProgressIsKeptAndTheDirectRatePromptSeedsOne) {
     EXPECT_EQ(engine->settings().get_int("yes_no_rate_us"), 1);
 }
 
+TEST_F(FirstRun, DevelopmentBuildsStartRichAndIgnoreTheCountry) {
+    struct Case {
+        bool do_not_increase;
+        int coins;
+    };
+    for (const Case& c : {Case{false, 999999}, Case{true, 20}}) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        relaunch();
+        bv::set_dev_build(true);
+        load("first_run");
+        object("/FirstRun").get_component<preloadingscene>()->doNotIncreaseCoins = c.do_not_increase;
+        // The switch is read when the screen is created: as if the scene had authored it.
+        object("/FirstRun").get_component<preloadingscene>()->awake();
+        step();
+        EXPECT_EQ(engine->settings().get_int("total_coins"), c.coins);
+        EXPECT_TRUE(preloadingscene::ignore_country);
+    }
+}
+
 TEST_F(FirstRun, ABarWithNoTimeFinishesAtOnce) {
     for (float t : {0.0f, -2.0f}) {
         SCOPED_TRACE(t);
