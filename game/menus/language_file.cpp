@@ -1,8 +1,7 @@
 #include "game/menus/language_file.h"
 
-#include <pugixml.hpp>
-
 #include <charconv>
+#include <pugixml.hpp>
 
 namespace game {
 namespace {
@@ -19,8 +18,9 @@ std::optional<LanguageFile> parse_language_file(std::string_view xml, std::strin
     // No entity expansion beyond the XML built-ins: pugixml never fetches or expands DTDs.
     const pugi::xml_parse_result parsed =
         doc.load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed) return refuse(error, std::string("not XML: ") + parsed.description() + " at byte " +
-                                          std::to_string(parsed.offset));
+    if (!parsed)
+        return refuse(error,
+                      std::string("not XML: ") + parsed.description() + " at byte " + std::to_string(parsed.offset));
     const pugi::xml_node root = doc.document_element();
     if (std::string_view(root.name()) != "Language") return refuse(error, "the root element is not <Language>");
 

@@ -84,8 +84,8 @@ void preloadingscene::consent_taken() {
 void preloadingscene::now_start() {
     if (!async_operation_) return;
     if (async_operation_->failed()) {
-        bv::log_error("first run: the scene \"" + std::string(kMenuScene) + "\" cannot be loaded: " +
-                      async_operation_->error());
+        bv::log_error("first run: the scene \"" + std::string(kMenuScene) +
+                      "\" cannot be loaded: " + async_operation_->error());
         return;
     }
     async_operation_->set_allow_activation(true);

@@ -20,7 +20,9 @@ void sensitivity_value::describe(bv::Describe<sensitivity_value>& d) {
 }
 
 float usable_sensitivity(float stored) {
-    if (!std::isfinite(stored)) return std::isnan(stored) ? progress::fresh::sen_value : (stored > 0 ? sensitivity_value::kMax : sensitivity_value::kMin);
+    if (!std::isfinite(stored))
+        return std::isnan(stored) ? progress::fresh::sen_value
+                                  : (stored > 0 ? sensitivity_value::kMax : sensitivity_value::kMin);
     return std::clamp(stored, sensitivity_value::kMin, sensitivity_value::kMax);
 }
 

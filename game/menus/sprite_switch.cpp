@@ -46,7 +46,8 @@ void sprite_switch::show(std::string_view key) {
     if (bv::Image* img = image_com.get()) img->sprite = off ? image_2 : image_1;
     if (bv::Text* t = text.get()) {
         std::string caption = off ? "OFF" : "ON";
-        if (Language_Changer_Manager* manager = Language_Changer_Manager::current()) caption = manager->GetText(caption);
+        if (Language_Changer_Manager* manager = Language_Changer_Manager::current())
+            caption = manager->GetText(caption);
         t->set_text(std::move(caption));
     }
 }

@@ -21,7 +21,9 @@ TEST(ArabicShaper, WordsBecomePresentationFormsInDisplayOrder) {
         {"marhaban, marks dropped", "مَرْحَبًا", {.keep_diacritics = false}, U"\uFE8E\uFE92\uFEA3\uFEAE\uFEE3"},
         {"arabic, the language name", "العربية", {}, U"\uFE94\uFEF4\uFE91\uFEAE\uFECC\uFEDF\uFE8D"},
         {"level and number", "المستوى 12", {}, U"12 \uFEEF\uFEEE\uFE98\uFEB4\uFEE4\uFEDF\uFE8D"},
-        {"level, hindi digits", "المستوى 12", {.hindi_digits = true},
+        {"level, hindi digits",
+         "المستوى 12",
+         {.hindi_digits = true},
          U"\u0661\u0662 \uFEEF\uFEEE\uFE98\uFEB4\uFEE4\uFEDF\uFE8D"},
         {"latin stays", "ON", {}, U"ON"},
         // Arabic labels read right to left, so a leading number ends up on the right.
@@ -40,15 +42,19 @@ TEST(ArabicShaper, BrokenUtf8IsCutWhereItStopsDecoding) {
         std::u32string out;
     };
     const Case cases[] = {
-        {"ab\xff" "cd", U"ab"},
-        {"a\xd8", U"a"},                 // cut mid-character
-        {"\xc0\xafx", U""},              // overlong '/'
-        {"\xed\xa0\x80", U""},           // a surrogate
-        {"\xf4\x90\x80\x80", U""},       // past U+10FFFF
+        {"ab\xff"
+         "cd",
+         U"ab"},
+        {"a\xd8", U"a"},            // cut mid-character
+        {"\xc0\xafx", U""},         // overlong '/'
+        {"\xed\xa0\x80", U""},      // a surrogate
+        {"\xf4\x90\x80\x80", U""},  // past U+10FFFF
         {"\xd8\xa7\xd8\xa8", U"\u0627\u0628"},
     };
     for (const Case& c : cases) EXPECT_EQ(utf8_to_utf32(c.in), c.out) << c.in;
-    EXPECT_EQ(utf32_to_utf8(U"\u0627\U0001F600a"), "\xd8\xa7\xf0\x9f\x98\x80" "a");
+    EXPECT_EQ(utf32_to_utf8(U"\u0627\U0001F600a"),
+              "\xd8\xa7\xf0\x9f\x98\x80"
+              "a");
 }
 
 }  // namespace

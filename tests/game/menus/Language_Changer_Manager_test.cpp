@@ -128,8 +128,8 @@ protected:
         engine->begin_batch();
         bv::GameObject& o = engine->create_object("Languages");
         auto& m = o.add_component<Language_Changer_Manager>();
-        m.languageFiles = {"", "lang/good.xml", "lang/malformed.xml", "lang/wrong_id.xml", "lang/bad_id.xml",
-                           "lang/missing.xml"};
+        m.languageFiles = {
+            "", "lang/good.xml", "lang/malformed.xml", "lang/wrong_id.xml", "lang/bad_id.xml", "lang/missing.xml"};
         engine->end_batch();
         return m;
     }
@@ -141,9 +141,9 @@ TEST_F(BrokenFiles, FallBackToTheAuthoredWordsWithALineNamingTheFile) {
         int language;
         const char* logged;
     };
-    for (const Case& c : {Case{2, "lang/malformed.xml"}, Case{3, "lang/wrong_id.xml"}, Case{4, "lang/bad_id.xml"},
-                          Case{5, "lang/missing.xml"}, Case{0, "language 0"}, Case{6, "language 6"},
-                          Case{-3, "language -3"}}) {
+    for (const Case& c :
+         {Case{2, "lang/malformed.xml"}, Case{3, "lang/wrong_id.xml"}, Case{4, "lang/bad_id.xml"},
+          Case{5, "lang/missing.xml"}, Case{0, "language 0"}, Case{6, "language 6"}, Case{-3, "language -3"}}) {
         for (bool dev : {false, true}) {
             SCOPED_TRACE(std::to_string(c.language) + (dev ? " dev" : " release"));
             relaunch();

@@ -70,7 +70,8 @@ TEST_F(MainMenu, SeedsMissingKeysOnlyAndAsksForTheBottomBanner) {
     EXPECT_EQ(s.get_int("armour_selected"), -1);
     EXPECT_EQ(s.get_int("tutorial"), 0);
     EXPECT_EQ(s.get_int("levels_unlocked"), 1);
-    for (const char* key : {"stars_value1", "stars_value2", "stars_value3"}) EXPECT_EQ(s.get_string(key), std::string(61, '0'));
+    for (const char* key : {"stars_value1", "stars_value2", "stars_value3"})
+        EXPECT_EQ(s.get_string(key), std::string(61, '0'));
     const std::vector<bv::Json> banners = engine->trace().of_kind("ad");
     ASSERT_EQ(banners.size(), 1u);
     EXPECT_EQ(banners[0]["call"], "show_banner");
@@ -222,7 +223,8 @@ TEST_F(OpenMenu, RateAnswersAreStored) {
         int stored;
         bool quits, popup;
     };
-    for (const Case& c : {Case{"/Menu/WantToRate/Box/No", 0, true, false}, Case{"/Menu/WantToRate/Box/Yes", 1, false, true}}) {
+    for (const Case& c :
+         {Case{"/Menu/WantToRate/Box/No", 0, true, false}, Case{"/Menu/WantToRate/Box/Yes", 1, false, true}}) {
         SCOPED_TRACE(c.button);
         relaunch();
         engine->settings().set_int("first_time", 1);

@@ -1,13 +1,12 @@
 // The way into the game through the real executable: `brenvale run` from the first-run screen to
 // the menu and into a level with presses, the menu's quit ending the run, and `brenvale play`
 // starting on the first-run screen unless a level is asked for.
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/codec.h"
 #include "engine/services/settings_store.h"
@@ -55,10 +54,10 @@ TEST_F(MenuRun, FirstRunConsentMenuAndLevelThroughPresses) {
         {"t": 5.5, "press": "/Menu/MainPanel/Play"},
         {"t": 6.0, "press": "/Menu/MissionSelection/Box/Play"}
     ])");
-    const bv::test::ChildRun run = bv::test::run_brenvale(
-        {"run", "--scene", "first_run", "--seconds", "8", "--input", path("input.json"), "--trace", path("trace.jsonl"),
-         "--data-dir", path("data")},
-        dir_);
+    const bv::test::ChildRun run =
+        bv::test::run_brenvale({"run", "--scene", "first_run", "--seconds", "8", "--input", path("input.json"),
+                                "--trace", path("trace.jsonl"), "--data-dir", path("data")},
+                               dir_);
     ASSERT_EQ(run.status, 0) << run.err;
     std::vector<std::string> scenes, ads;
     for (const bv::Json& line : trace()) {
@@ -77,10 +76,10 @@ TEST_F(MenuRun, QuittingFromTheMenuEndsTheRun) {
         {"t": 0.1, "send": "/Menu", "message": "exit"},
         {"t": 0.2, "press": "/Menu/ExitPanel/Box/Exit"}
     ])");
-    const bv::test::ChildRun run = bv::test::run_brenvale(
-        {"run", "--scene", "main_menu", "--frames", "600", "--input", path("input.json"), "--dump", path("dump.json"),
-         "--data-dir", path("data"), "--set", "yes_no_rate_us=0"},
-        dir_);
+    const bv::test::ChildRun run =
+        bv::test::run_brenvale({"run", "--scene", "main_menu", "--frames", "600", "--input", path("input.json"),
+                                "--dump", path("dump.json"), "--data-dir", path("data"), "--set", "yes_no_rate_us=0"},
+                               dir_);
     ASSERT_EQ(run.status, 0) << run.err;
     const bv::Json dump = bv::Json::parse(bv::test::read_text(dir_ / "dump.json"));
     EXPECT_LT(dump["frame"].get<int>(), 30);

@@ -5,6 +5,8 @@
 #include FT_FREETYPE_H
 
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 #include "app/types.h"
 #include "backend/content_assets.h"
@@ -17,14 +19,11 @@
 #include "render/renderer.h"
 #include "render/text_layout.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace game::test {
 namespace {
 
 struct Drawn {
-    int white = 0;      // caption pixels
+    int white = 0;           // caption pixels
     std::uint64_t hash = 0;  // where they are
 };
 

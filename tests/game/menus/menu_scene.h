@@ -3,13 +3,13 @@
 // release-build behaviour, the trace in memory, and input given as the harness gives it (presses, touches, sends).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "engine/core/codec.h"
 #include "engine/core/engine.h"
