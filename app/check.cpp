@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <system_error>
 
 #include "engine/content/content.h"
@@ -17,6 +19,7 @@
 #include "engine/world/scene/scene_assets.h"
 #include "engine/world/scene/texture.h"
 #include "game/level/array_start_pos.h"
+#include "game/menus/language_file.h"
 
 namespace bv {
 namespace {
@@ -52,6 +55,7 @@ public:
         for (const std::string& name : names_in("templates", ".json")) check_template(name);
         for (const AssetFolder& f : kAssetFolders)
             for (const std::string& name : names_in(f.folder, f.extension)) check_asset(f, name);
+        for (const std::string& name : names_in("lang", ".xml")) check_language(name);
         return std::move(report_);
     }
 
@@ -70,6 +74,17 @@ private:
         }
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // A language file must parse, and its ID is its place in the managers' lists.
+    void check_language(const std::string& name) {
+        ++report_.files;
+        const std::string file = "lang/" + name + ".xml";
+        std::ifstream in(root_ / file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string why;
+        if (!game::parse_language_file(text.str(), &why)) error((root_ / file).string() + ": " + why);
     }
 
     void error(std::string line) {
