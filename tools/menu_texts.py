@@ -13,7 +13,7 @@ TEXTS = {
     "We show ads to keep the game free.": ("Mostramos anuncios para que el juego sea gratis.",
                                            "نعرض الإعلانات لتبقى اللعبة مجانية."),
     "May our partners use your data for ads that suit you?": (
-        "¿Pueden nuestros socios usar tus datos para anuncios a tu medida?",
+        "¿Podemos usar tus datos para anuncios a tu medida?",
         "هل يمكن لشركائنا استخدام بياناتك لإعلانات تناسبك؟"),
     "AGREE": ("ACEPTO", "موافق"),
     "DECLINE": ("NO, GRACIAS", "لا، شكرا"),
@@ -42,7 +42,7 @@ TEXTS = {
     "WEAPONS": ("ARMAS", "الأسلحة"),
     "Your next level is waiting.": ("Tu próximo nivel te espera.", "مستواك التالي بانتظارك."),
     "Your rifle is ready.": ("Tu rifle está listo.", "بندقيتك جاهزة."),
-    "PLAY NEXT LEVEL": ("JUGAR EL NIVEL SIGUIENTE", "العب المستوى التالي"),
+    "PLAY NEXT LEVEL": ("SIGUIENTE NIVEL", "العب المستوى التالي"),
     "START": ("EMPEZAR", "ابدأ"),
     "LEAVING?": ("¿TE VAS?", "هل ستغادر؟"),
     "Do you really want to leave the range?": ("¿De verdad quieres dejar el campo?",
@@ -69,7 +69,7 @@ TEXTS = {
     "TIME": ("TIEMPO", "الوقت"),
     "HEALTH": ("SALUD", "الصحة"),
     "ZOOM": ("ZOOM", "تكبير"),
-    "AIR STRIKE": ("ATAQUE AÉREO", "غارة جوية"),
+    "AIR STRIKE": ("BOMBARDEO", "غارة جوية"),
     "MEDIC": ("BOTIQUÍN", "إسعاف"),
     "LEVEL": ("NIVEL", "المستوى"),
     "Mission goals: each one met earns a star": ("Objetivos: cada uno cumplido da una estrella",
@@ -128,7 +128,7 @@ TEXTS = {
     "THANK YOU": ("GRACIAS", "شكرا لك"),
     "100 coins added for sharing.": ("100 monedas por compartir.", "أضيفت 100 قطعة نقدية للمشاركة."),
     "COIN PACKS": ("PAQUETES DE MONEDAS", "حزم النقود"),
-    "Coin packs are not on sale yet.": ("Los paquetes de monedas aún no están a la venta.", "حزم النقود ليست للبيع بعد."),
+    "Coin packs are not on sale yet.": ("Aún no hay paquetes de monedas.", "حزم النقود ليست للبيع بعد."),
     "The store is closed for now.": ("La tienda está cerrada por ahora.", "المتجر مغلق حاليا."),
 }
 

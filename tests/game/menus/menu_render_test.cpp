@@ -12,7 +12,9 @@
 #include "backend/content_assets.h"
 #include "backend/headless/offscreen_gl.h"
 #include "engine/services/arabic_shaper.h"
+#include "engine/world/ui/text.h"
 #include "engine/world/ui/ui_rect.h"
+#include "game/menus/Langauge_Changer_UI_Text.h"
 #include "game/menus/language_file.h"
 #include "game/menus/menu_scene.h"
 #include "render/gl_objects.h"
@@ -107,6 +109,42 @@ TEST_F(MenuPicture, SensitivityHandleSitsAtTheStoredValue) {
     EXPECT_TRUE(white_at(0.75f));  // "sen_value" 1.5 is three quarters of the way
     EXPECT_FALSE(white_at(0.25f));
     EXPECT_FALSE(white_at(0.95f));
+}
+
+// Every translation fits on as many lines as the authored words in each translated label of the
+// shipped scenes.
+TEST_F(MenuScene, TranslationsTakeNoMoreLinesThanTheAuthoredWords) {
+    const auto read = [](const char* name) {
+        std::ifstream in(std::filesystem::path(BV_SOURCE_DIR) / "content" / "lang" / name, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return *parse_language_file(s.str());
+    };
+    const LanguageFile files[] = {read("spanish.xml"), read("arabic.xml")};
+    bv::TextLayout layout;
+    auto height = [&](const std::string& text, const bv::Text& t, const bv::ScreenRect& r) {
+        float lo = 1e9f, hi = -1e9f;
+        for (const bv::GlyphQuad& q : layout.layout(text, t.font, t.font_size, r, t.alignment)) {
+            lo = std::min(lo, q.rect.y);
+            hi = std::max(hi, q.rect.y + q.rect.height);
+        }
+        return hi - lo;
+    };
+    for (const char* scene : {"first_run", "main_menu", "1"}) {
+        relaunch();
+        load(scene);
+        for (const auto& o : engine->objects()) {
+            const bv::Text* t = o->get_component<bv::Text>();
+            if (!t || !o->get_component<Langauge_Changer_UI_Text>()) continue;
+            const bv::ScreenRect r = bv::ui_screen_rect(*o);
+            const float authored = height(t->text, *t, r);
+            for (const LanguageFile& f : files) {
+                const std::string shown = f.id == 5 ? bv::shape_arabic(f.texts.at(t->text)) : f.texts.at(t->text);
+                EXPECT_LE(height(shown, *t, r), std::max(authored, 1.4f * static_cast<float>(t->font_size)))
+                    << scene << " " << o->path() << " in " << f.name << ": " << f.texts.at(t->text);
+            }
+        }
+    }
 }
 
 TEST(MenuFont, CoversEveryShapedArabicText) {
