@@ -62,6 +62,18 @@ TEST_F(FirstRun, FreshInstallSeedsInOrderAsksConsentAndOpensTheMenuAfterTheBar) 
     const int frames = step_until_scene("main_menu", 600);
     ASSERT_GT(frames, 0);
     EXPECT_NEAR(frames / 60.0, bar, 3.0 / 60.0);
+
+    // The fresh install once the menu has had its first frame.
+    step();
+    EXPECT_EQ(s.get_int("total_coins"), 10);
+    EXPECT_EQ(s.get_int("air_strike_count"), 3);
+    EXPECT_EQ(s.get_int("medic_pack_count"), 2);
+    EXPECT_EQ(s.get_int("levels_unlocked"), 1);
+    EXPECT_EQ(s.get_int("armour_selected"), -1);
+    EXPECT_EQ(s.get_int("tutorial"), 0);
+    for (const char* key : {"stars_value1", "stars_value2", "stars_value3"})
+        EXPECT_EQ(s.get_string(key), std::string(61, '0')) << key;
+    EXPECT_TRUE(shown("/Menu/Languages"));
 }
 
 TEST_F(FirstRun, SecondLaunchWritesNoSeedAndDoesNotAskAgain) {
