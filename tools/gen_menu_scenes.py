@@ -5,10 +5,13 @@ content/scenes/main_menu.json (main panel, settings, languages, exit and rate qu
 stand-ins for level and weapon selection, the loading screen) and content/lang/*.xml.
 
 Same look as the level scene: its panel, button and text helpers are used as they are, laid out
-at 1280 x 800. Standard library only. Run:  python3 tools/gen_menu_scenes.py
+at 1280 x 800. Standard library only. Run:  python3 tools/gen_menu_scenes.py [OUT_DIR]
+(OUT_DIR, default the repository, receives content/...; the tests compare a fresh run with the
+committed files).
 """
 import json
 import os
+import sys
 
 import gen_level_scene as ui
 import menu_texts
@@ -231,8 +234,9 @@ def first_run():
     return {"objects": objects}
 
 
-def write(name, scene):
-    path = os.path.join(ROOT, "content", "scenes", name + ".json")
+def write(root, name, scene):
+    path = os.path.join(root, "content", "scenes", name + ".json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(scene, f, indent=1, ensure_ascii=False)
         f.write("\n")
@@ -240,9 +244,10 @@ def write(name, scene):
 
 
 def main():
-    write("first_run", first_run())
-    write("main_menu", main_menu())
-    for rel in menu_texts.write_language_files(ROOT):
+    root = sys.argv[1] if len(sys.argv) > 1 else ROOT
+    write(root, "first_run", first_run())
+    write(root, "main_menu", main_menu())
+    for rel in menu_texts.write_language_files(root):
         print(rel)
 
 
