@@ -18,6 +18,7 @@
 #include "engine/world/scene/render_settings.h"
 #include "engine/world/scene/scene_assets.h"
 #include "engine/world/scene/texture.h"
+#include "game/enemies/enemy_controller.h"
 #include "game/level/array_start_pos.h"
 #include "game/menus/language_file.h"
 
@@ -174,6 +175,7 @@ private:
                 const std::string where = file + ": " + path + ": component " + c.type_name + ": ";
                 if (c.type_name == "Image") check_sprite(where, c.fields);
                 if (c.type_name == "array_start_pos") check_record(where, c.fields);
+                if (c.type_name == "enemy_controller") check_soldier_clips(where, c.fields);
             }
             walk(file, o.children, path);
         }
@@ -184,6 +186,16 @@ private:
         if (sprite == fields.end() || !sprite->is_string() || sprite->get<std::string>().empty()) return;
         const std::string name = sprite->get<std::string>();
         if (!texture_exists(name)) error(where + "'sprite': no picture textures/" + name + ".png");
+    }
+
+    // A soldier plays its clips by role, up to index 7 (the run clip).
+    void check_soldier_clips(const std::string& where, const Json& fields) {
+        auto it = fields.find("animations");
+        const std::size_t named = it != fields.end() && it->is_array() ? it->size() : 0;
+        const auto needed = static_cast<std::size_t>(game::enemy_controller::kClipCount);
+        if (named < needed)
+            error(where + "'animations': names " + std::to_string(named) + " clips; a soldier needs " +
+                  std::to_string(needed) + " (death 4, fire 5, blast death 6, run 7)");
     }
 
     // The level record, with the component's own defaults for what the file leaves out.

@@ -40,6 +40,8 @@ void register_game_types(bv::TypeRegistry& registry) {
     register_tutorial_types(registry);
     register_presentation_types(registry);
     register_audio_types(registry);
+    register_combat_types(registry);
+    register_enemy_types(registry);
     register_menu_types(registry);
 }
 

@@ -14,5 +14,7 @@ void register_golden_types(bv::TypeRegistry& registry);
 void register_tutorial_types(bv::TypeRegistry& registry);
 void register_presentation_types(bv::TypeRegistry& registry);
 void register_audio_types(bv::TypeRegistry& registry);
+void register_combat_types(bv::TypeRegistry& registry);
+void register_enemy_types(bv::TypeRegistry& registry);
 void register_menu_types(bv::TypeRegistry& registry);
 }

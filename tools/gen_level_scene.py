@@ -145,6 +145,7 @@ def ingame_panel():
             obj("Icon", [rect((0, 0.5), (0, -6), (40, 40), pivot=(0, 0.5)), image(WHITE, "icon_heart")]),
             label("Caption", "HEALTH", (48, 20), (100, 24), 16, LIGHT, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5)),
             label("HealthText", "100", (48, -10), (100, 44), 36, WHITE, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5))]),
+        armour_box(),
         obj("Pause", [rect((1, 0.5), (-14, 0), (64, 64), pivot=(1, 0.5)), image(GREY_BTN, "button", raycast=True),
                       {"type": "Button", "fields": {"on_click": [call("paused_btn_pressed")]}}],
             [obj("Icon", [rect((0.5, 0.5), (0, 0), (48, 48)), image(WHITE, "icon_pause")])]),
@@ -317,6 +318,7 @@ def hud():
                               {"type": "Animator", "enabled": False,
                                "fields": {"controller": "@animator:damage_overlay"}}],
             tag="damage"),
+        hit_flash(),
         ingame_panel(),
         obj("AdArea", [rect((0, 0), (0, 0), (0, 50), pivot=(0.5, 0), anchor_max=(1, 0))]),
         floating("ScoreFloat", "+0 points", 130, "fired_anim_1", 44, GOLD),
@@ -336,6 +338,7 @@ def hud():
         "remain_bullets_text": p + "Ingame/TopBar/BulletsBox/RemainText",
         "time_remain_text": p + "Ingame/TopBar/TimeBox/TimeText",
         "health_value_count": p + "Ingame/TopBar/HealthBox/HealthText",
+        "armour_value_count": p + "Ingame/TopBar/ArmourBox/ArmourText",
         "adv_obj": p + "AdArea",
         "loading_obj": p + "Loading",
         "nec_panel": p + "NecPanel",
@@ -363,7 +366,7 @@ def hud():
     }
     sp = p + "StartPanel/Box/"
     starter = {
-        "prefabs_enemy_objs": [None, "@template:target_board", "@template:blocker"],
+        "prefabs_enemy_objs": ["@template:enemy_soldier", "@template:target_board", "@template:blocker"],
         "env_array": [None] + ["@template:env_level_%d" % n for n in range(1, LEVELS + 1)],
         "env_array_pos": [None] + ["@/Placements/Origin"] * LEVELS,
         "level_show_text": sp + "LevelText",
@@ -383,6 +386,29 @@ def hud():
         {"type": "game_starter", "fields": starter},
         {"type": "time_controller"},
     ], children, tag="ingamegui")
+
+
+# --- Combat: the player's health, its HUD box and the hit flash --------------------------------
+
+def armour_box():
+    """Armour points left, beside the health."""
+    return obj("ArmourBox", [rect((0.5, 0.5), (290, 0), (150, 70), pivot=(0, 0.5))], [
+        obj("Icon", [rect((0, 0.5), (0, -6), (40, 40), pivot=(0, 0.5)), image(WHITE, "icon_shield")]),
+        label("Caption", "ARMOUR", (48, 20), (100, 24), 16, LIGHT, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5)),
+        label("ArmourText", "0", (48, -10), (100, 44), 36, WHITE, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5))])
+
+
+def hit_flash():
+    """A short red wash over the view on every hit that counts."""
+    return obj("HitFlash", [stretch(), image([0.85, 0.05, 0.03, 0.35])], active=False)
+
+
+def player_health():
+    """The player's body for enemy fire and its health: a capsule from the feet to over the eye."""
+    return [
+        {"type": "CapsuleCollider", "fields": {"center": [0, 0.9, 0], "radius": 0.45, "height": 1.8}},
+        {"type": "player_damage_controller", "fields": {"damage_shower_texture": "@/HUD/HitFlash"}},
+    ]
 
 
 # --- Leaving the level -------------------------------------------------------------------------
@@ -543,6 +569,8 @@ def player():
         {"type": "AudioSource", "fields": {"play_on_awake": False}},
         {"type": "AudioPause1"},
         {"type": "PlayFX", "fields": {"click": "@clip:click", "request_air_strike": "@clip:golden_fire"}},
+        # Spatial sounds (blasts, hits) are heard from the eye.
+        {"type": "AudioListener"},
     ], "children": [gun_camera, arms]}
     cam = "@/Player/Rig/MainCamera"
     look = {"touch_moving_tex": "@/HUD/Ingame/AimArea", "anim_controller": cam + "/Arms",
@@ -558,6 +586,7 @@ def player():
         {"type": "FPSController", "fields": {"FPSCamera": cam, "FPSmain": "@/Player/Rig", "GunView": cam + "/GunCamera"}},
         {"type": "CharacterMotor"},
         {"type": "disable_cam", "fields": {"camera": cam + "/GunCamera"}},
+        *player_health(),
     ], "children": [{"name": "Rig", "children": [main_camera]}]}
 
 

@@ -57,6 +57,35 @@ LEVELS = {
              bullets=6, require=48, save=6, rings=4, value=10, time=80, star=30),
 }
 
+# Enemy soldiers standing in each level, by level number; levels not listed have none. Kept apart
+# from the level rows so the two tables can grow independently.
+SOLDIERS = {1: 1, 2: 1, 3: 2, 4: 2, 5: 3, 6: 3, 7: 4, 8: 4, 9: 5, 10: 5}
+SOLDIER = 0  # slot 0 of game_starter.prefabs_enemy_objs
+
+
+def soldier_places(row, count):
+    """(x, z) of each soldier: out to the sides of the boards, alternating left and right and
+    further back each pair, so no soldier stands on a line of sight to a board."""
+    far = max(z for _, z in row["boards"])
+    wide = max(abs(x) for x, _ in row["boards"])
+    places = []
+    for k in range(count):
+        side = 1 if k % 2 == 0 else -1
+        pair = k // 2
+        places.append((side * (wide + 5 + 3 * pair), round(far * (0.55 + 0.12 * pair), 1)))
+    return places
+
+
+def soldier_spawns(level, row, first_slot):
+    """Spawn points, level elements and destination points of the level's soldiers."""
+    spawns, elements, dests = [], [], []
+    for k, (x, z) in enumerate(soldier_places(row, SOLDIERS.get(level, 0))):
+        spawns.append({"name": "Spawn%d" % (first_slot + k), "position": [x, 0, z]})
+        elements.append(SOLDIER)
+        dests.append({"name": "Dest%d" % k, "position": [x, 0, z]})
+    return spawns, elements, dests
+
+
 # Skies: (material, sky top, horizon, ambient/fog/sun colour).
 SKIES = [
     ("sky_clear", [0.28, 0.52, 0.86, 1], [0.78, 0.86, 0.95, 1], [0.62, 0.68, 0.76, 1]),
@@ -160,6 +189,9 @@ def env_template(level, row):
     for x, z in row["blockers"]:
         spawns.append({"name": "Spawn%d" % len(spawns), "position": [x, 0, z]})
         elements.append(BLOCKER)
+    soldier_points, soldier_elements, dests = soldier_spawns(level, row, len(spawns))
+    spawns += soldier_points
+    elements += soldier_elements
     record = {
         "array_enemy_pos": ["@/%s/Spawns/%s" % (name, s["name"]) for s in spawns],
         "level_elements": elements,
@@ -193,6 +225,10 @@ def env_template(level, row):
         box("Rail", [0, PLATFORM_HEIGHT + 0.5, 1.9], [4, 0.08, 0.08], "metal_dark"),
         box("Backstop", [0, 4, far + 18], [140, 8, 6], "berm"),
         {"name": "Spawns", "children": spawns},
+        # Where soldiers may go; they read the list from the object tagged "dest_pos".
+        {"name": "DestPoints", "tag": "dest_pos", "children": dests,
+         "components": [{"type": "dest_positions", "fields": {
+             "dest_pos": ["@/%s/DestPoints/%s" % (name, d["name"]) for d in dests]}}]},
         {"name": "Scenery", "children": scenery(level, far)},
     ]
     return {"root": {
@@ -293,6 +329,9 @@ ANIMS = {
         key(0, [0, 0.06, -0.35]), key(0.7, [0.3, 0.1, -0.1]), key(1.4, [0.15, 0.05, 0.25]), key(2.0, [0, 0.06, -0.4])],
         "rotation": [key(0, [0, 0, 0]), key(0.7, [0, -60, 0]), key(1.4, [0, -150, 0]), key(2.0, [0, 0, 0])]}]},
 }
+
+# The rifle's first shot of a level alarms its soldiers (the event reaches the rifle's Gun).
+ANIMS["Shoot"]["events"] = [{"t": 0, "message": "alarm_enemies"}]
 
 ARMS = {
     "parameters": {"aim": False},

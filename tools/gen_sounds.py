@@ -78,6 +78,16 @@ def pad(chords, seconds_each, gain):
     return out
 
 
+def enemy_sounds(rng):
+    # A distant rifle: shorter and duller than the player's own.
+    write("enemy_fire", mix(noise_burst(rng, 0.35, 14, 0.7, 0.7), tone(95, 0.25, 18, 0.3)))
+    # A bullet striking a soldier: a dull thud.
+    write("enemy_hit", mix(noise_burst(rng, 0.15, 35, 0.85, 0.8), tone(120, 0.15, 30, 0.4, -200)))
+    # A rocket going off: a long low roar with a sharp crack.
+    write("blast", mix(noise_burst(rng, 1.4, 3.5, 0.8, 1.0), noise_burst(rng, 0.1, 40, 0.1, 0.5),
+                       tone(48, 1.0, 4, 0.5, -10)))
+
+
 def main():
     rng = random.Random(7)
     write("rifle_fire", mix(noise_burst(rng, 0.6, 9, 0.55, 1.0), tone(70, 0.4, 12, 0.5)))
@@ -93,6 +103,7 @@ def main():
     write("board_hit", mix(noise_burst(rng, 0.12, 40, 0.1, 0.6), tone(420, 0.2, 25, 0.4)))
     write("tick", tone(1400, 0.08, 50, 0.5))
     write("click", tone(900, 0.05, 70, 0.5))
+    enemy_sounds(rng)
     write("range_music", pad([(220.0, 261.6, 329.6), (174.6, 220.0, 261.6), (196.0, 246.9, 293.7),
                               (164.8, 207.7, 246.9)], 2.0, 0.25))
 

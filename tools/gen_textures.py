@@ -242,6 +242,17 @@ def icon_heart(u, v):
     return hex_color("#e0303a") if f < 0 else CLEAR
 
 
+SHIELD = [(0.50, 0.06), (0.86, 0.18), (0.84, 0.52), (0.72, 0.76), (0.50, 0.94), (0.28, 0.76),
+          (0.16, 0.52), (0.14, 0.18)]
+
+
+def icon_shield(u, v):
+    # Armour: a steel-blue shield with a lighter left half.
+    if not in_polygon(u, v, SHIELD):
+        return CLEAR
+    return hex_color("#9cc2ec") if u < 0.5 else hex_color("#5f8fc8")
+
+
 def button(u, v):
     d = rounded_box(u, v, 0.49, 0.46, 0.2)
     if d > 0:
@@ -276,6 +287,7 @@ TEXTURES = [
     ("icon_bullet", 64, 128, icon_bullet),
     ("icon_coin", 96, 96, icon_coin),
     ("icon_heart", 96, 96, icon_heart),
+    ("icon_shield", 96, 96, icon_shield),
     ("button", 256, 96, button),
     ("time_bar", 256, 24, time_bar),
     ("damage_vignette", 320, 200, damage_vignette),

@@ -68,6 +68,7 @@ TEXTS = {
     "BONUS": ("EXTRA", "مكافأة"),
     "TIME": ("TIEMPO", "الوقت"),
     "HEALTH": ("SALUD", "الصحة"),
+    "ARMOUR": ("ARMADURA", "الدرع"),
     "ZOOM": ("ZOOM", "تكبير"),
     "AIR STRIKE": ("BOMBARDEO", "غارة جوية"),
     "MEDIC": ("BOTIQUÍN", "إسعاف"),

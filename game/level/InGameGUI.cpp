@@ -310,6 +310,7 @@ void InGameGUI::health_changes(int overall_damage) {
     }
     if (player_health < 0) player_health = 0;
     set_label(health_value_count, std::to_string(player_health));
+    set_label(armour_value_count, std::to_string(shield_value));
 }
 
 bv::Routine InGameGUI::permit_to_fire() {

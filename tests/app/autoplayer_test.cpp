@@ -16,6 +16,7 @@ struct Played {
     std::vector<Autoplayer::Shot> shots;
     std::optional<Autoplayer::Result> result;
     int steady = 0;
+    int soldiers = 0;  // standing when the level began
 };
 
 Played play_level(int level, std::uint64_t seed = 1) {
@@ -28,6 +29,7 @@ Played play_level(int level, std::uint64_t seed = 1) {
     GameManager::level_no = level;
     bv::SceneManager::of(engine).load_scene_now("1");
     Played out;
+    out.soldiers = static_cast<int>(engine.find_all_with_tag("enemy_soldier").size());
     Autoplayer bot(engine);
     bot.on_shot = [&](const Autoplayer::Shot& s) { out.shots.push_back(s); };
     bot.on_steady_aim = [&] { ++out.steady; };
@@ -51,6 +53,7 @@ TEST(Autoplayer, WinsEveryShippedLevelWithAFixedSeed) {
         EXPECT_GT(p.result->coins, 0) << "level " << level;
         EXPECT_GE(p.result->stars, 1) << "level " << level;
         EXPECT_GE(p.steady, 1) << "level " << level;
+        EXPECT_GE(p.soldiers, 1) << "level " << level << " has soldiers to survive";
         for (const Autoplayer::Shot& s : p.shots) EXPECT_GE(s.ring, 1) << "level " << level << " shot " << s.number;
     }
 }

@@ -90,7 +90,14 @@ TEST_F(CheckCopy, EachBreakageIsReportedWithFileAndPath) {
          "/Env5: component array_start_pos: star_time 100"},
         {"too few spawn points", "templates/env_level_6.json",
          [](Json& j) { record_of(j)["level_elements"].push_back(1); },
-         "/Env6: component array_start_pos: level_elements places 7 objects but array_enemy_pos has 6 spawn points"},
+         "/Env6: component array_start_pos: level_elements places 10 objects but array_enemy_pos has 9 spawn points"},
+        {"soldier short of clips", "templates/enemy_soldier.json",
+         [](Json& j) { j["root"]["components"][0]["fields"]["animations"].erase(7); },
+         "templates/enemy_soldier.json: /Soldier: component enemy_controller: 'animations': names 7 clips; a soldier "
+         "needs 8"},
+        {"paratrooper with no clips", "templates/enemy_paratrooper.json",
+         [](Json& j) { j["root"]["components"][0]["fields"].erase("animations"); },
+         "templates/enemy_paratrooper.json: /Soldier: component enemy_controller: 'animations': names 0 clips"},
         {"missing picture", "scenes/1.json",
          [](Json& j) {
              j["objects"][0]["children"][0]["children"][0]["children"][0]["components"][1]["fields"]["sprite"] = "nope";

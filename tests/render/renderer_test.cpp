@@ -19,6 +19,7 @@
 #include "engine/core/statics.h"
 #include "engine/world/scene/camera.h"
 #include "engine/world/scene/render_settings.h"
+#include "engine/world/ui/button.h"
 #include "engine/world/ui/text.h"
 #include "engine/world/ui/ui_rect.h"
 #include "game/level/GameManager.h"
@@ -306,6 +307,45 @@ TEST_F(LevelOneRender, StartPanelThenTheBoardUnderTheScopeCrosshair) {
     EXPECT_GT(count_in(img, middle, is_yellow), 20) << "yellow ring under the crosshair";
     EXPECT_GT(count_in(img, middle, [](Rgb p) { return p.r > 150 && p.g < 80 && p.b < 80; }), 5)
         << "red ring under the crosshair";
+}
+
+// A soldier of level 1 in view, hit once: its figure, and over it the bar, red on the left half
+// and dark where the lost health was.
+TEST_F(LevelOneRender, SoldierInViewWithItsHealthBar) {
+    open_level_one();
+    ASSERT_TRUE(press_button(*engine_, object("/HUD/StartPanel/Box/Play")));
+    GameObject* soldier = engine_->find_with_tag("enemy_soldier");
+    ASSERT_NE(soldier, nullptr);
+    engine_->send(*soldier, "start_shooting");
+    engine_->send(*soldier, "damage_is", 50.0f);
+    for (int i = 0; i < 3; ++i) engine_->step(1.0 / 60.0);
+    const RgbaImage img = render();
+
+    const Camera* cam = main_camera(*engine_);
+    ASSERT_NE(cam, nullptr);
+    const Transform& bar = soldier->find_child("HealthBar")->transform();
+    const Vec3 centre = cam->world_to_screen_point(bar.position());
+    const Vec3 left_end = cam->world_to_screen_point(bar.transform_point({-1.5f, 0.0f, 0.0f}));
+    const Vec3 right_end = cam->world_to_screen_point(bar.transform_point({1.5f, 0.0f, 0.0f}));
+    ASSERT_GT(centre.z, 0.0f) << "in front of the camera";
+    ASSERT_GT(centre.x, 640.0f);
+    ASSERT_LT(centre.x, 1280.0f) << "on screen, right of the middle";
+    const float half = (right_end.x - left_end.x) * 0.5f;
+    ASSERT_GT(half, 4.0f) << "big enough to see";
+
+    auto is_bar_red = [](Rgb p) { return p.r > 150 && p.g < 70 && p.b < 70; };
+    auto is_bar_dark = [](Rgb p) { return p.r < 40 && p.g < 40 && p.b < 40; };
+    const ScreenRect left_half{left_end.x + 1, centre.y - 2, half - 2, 4};
+    const ScreenRect right_half{centre.x + 1, centre.y - 2, half - 2, 4};
+    EXPECT_GT(count_in(img, left_half, is_bar_red), static_cast<int>(left_half.width * left_half.height) / 2);
+    EXPECT_EQ(count_in(img, right_half, is_bar_red), 0);
+    EXPECT_GT(count_in(img, right_half, is_bar_dark), static_cast<int>(right_half.width * right_half.height) / 2);
+
+    // The figure under the bar: olive uniform between the bar and the ground.
+    const Vec3 feet = cam->world_to_screen_point(soldier->transform().position());
+    const ScreenRect body{centre.x - half, feet.y, 2 * half, centre.y - feet.y - 4};
+    auto is_olive = [](Rgb p) { return p.g >= p.b + 10 && p.r >= p.b && p.r < 160 && p.g < 170; };
+    EXPECT_GT(count_in(img, body, is_olive), static_cast<int>(body.width * body.height) / 8);
 }
 
 }  // namespace

@@ -74,6 +74,27 @@ const AnimationClipState* Animation::find(std::string_view name) const {
     return nullptr;
 }
 
+void Animation::collect_events(AnimationClipState& s) {
+    const AnimationClip& c = *s.clip.get();
+    // A clip played backwards sends no events; one started over sends them again.
+    if (s.speed < 0.0f) return;
+    double from = s.time < s.events_until ? -1.0 : s.events_until;
+    const double to = s.time;
+    if (c.wrap == WrapMode::loop) {
+        const double len = c.length;
+        for (const ClipEvent& e : c.events) {
+            // The first pass of the event after `from`, then one a cycle up to `to`; a frame
+            // never sends one event more than a few times, however long it was.
+            double k = std::max(0.0, std::floor((from - e.time) / len) + 1.0);
+            for (int n = 0; n < 8 && k * len + e.time <= to; ++n, k += 1.0) due_events_.push_back(e.message);
+        }
+    } else {
+        for (const ClipEvent& e : c.events)
+            if (from < e.time && e.time <= to) due_events_.push_back(e.message);
+    }
+    s.events_until = to;
+}
+
 void Animation::halt(AnimationClipState& s) {
     s.playing = false;
     s.time = 0.0;
@@ -209,6 +230,7 @@ void Animation::update() {
             ended.push_back(&s);
         }
         blender.add(c, c.local_time(s.time, c.wrap == WrapMode::loop), s.weight);
+        if (!c.events.empty()) collect_events(s);
     }
     blender.apply();
 
@@ -217,6 +239,12 @@ void Animation::update() {
         s->playing = false;
         s->weight = 0.0f;
         s->fading = false;
+    }
+
+    if (!due_events_.empty()) {
+        // Handlers may play other clips of this animation: the list is taken first.
+        for (std::size_t i = 0; i < due_events_.size(); ++i) send_to(game_object(), due_events_[i]);
+        due_events_.clear();
     }
 
     for (const PoseBlender::MissingTrack& m : blender.missing()) {

@@ -1,7 +1,8 @@
 // Plays named keyframe clips on an object and its children: play, stop, cross-fade (weights move
 // linearly to the new clip over the fade time while the others fade out and stop), per-clip speed.
 // Runs on game time, so it stands still while the game is paused. A "once" clip stops at its end
-// and holds its last pose. Answers "play" (a clip name) and "stop" by name.
+// and holds its last pose. A clip's events are sent to this object as playback passes them, after
+// the frame's poses are applied. Answers "play" (a clip name) and "stop" by name.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,8 @@ struct AnimationClipState {
     // Frames of the last play and fade commands; that frame's time does not count for them.
     std::int64_t played_frame = -1;
     std::int64_t faded_frame = -1;
+    // Playing time up to which the clip's events have been sent; -1 before the first.
+    double events_until = -1.0;
 };
 
 class Animation : public Component {
@@ -77,7 +80,11 @@ private:
     static void halt(AnimationClipState& s);
     void fade(AnimationClipState& s, float target, float fade_time);
 
+    // Collects the clip's events passed since the last frame into due_events_.
+    void collect_events(AnimationClipState& s);
+
     std::vector<PoseBlender::MissingTrack> reported_;
+    std::vector<MessageId> due_events_;  // kept between frames so sending them allocates nothing
 };
 
 }  // namespace bv

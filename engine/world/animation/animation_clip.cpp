@@ -71,7 +71,7 @@ std::vector<Vec3Key> parse_keys(const Json& j, const std::string& where) {
 std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::string name) {
     const std::string where = "anim '" + name + "': ";
     if (!j.is_object()) throw ContentError(where + "expected an object, got " + json_type_name(j));
-    require_keys_of(j, {"name", "length", "wrap", "tracks"}, where);
+    require_keys_of(j, {"name", "length", "wrap", "tracks", "events"}, where);
     auto clip = std::make_shared<AnimationClip>();
     clip->name = std::move(name);
     if (j.contains("name")) {
@@ -122,6 +122,26 @@ std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::st
     // Played fractions divide by the length.
     if (!std::isfinite(clip->length) || clip->length <= 0.0f)
         throw ContentError(where + "length must be above 0 (give \"length\" or keys after 0)");
+
+    if (j.contains("events")) {
+        const Json& events = j["events"];
+        if (!events.is_array()) throw ContentError(where + "events: expected an array, got " + json_type_name(events));
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const std::string at = where + "events[" + std::to_string(i) + "]";
+            const Json& e = events[i];
+            if (!e.is_object()) throw ContentError(at + ": expected an object, got " + json_type_name(e));
+            require_keys_of(e, {"t", "message"}, at + ": ");
+            if (!e.contains("t") || !e["t"].is_number()) throw ContentError(at + ".t: expected a number");
+            if (!e.contains("message") || !e["message"].is_string() || e["message"].get<std::string>().empty())
+                throw ContentError(at + ".message: expected a message name");
+            ClipEvent event{e["t"].get<float>(), MessageId(e["message"].get<std::string>())};
+            if (!std::isfinite(event.time) || event.time < 0.0f || event.time > clip->length)
+                throw ContentError(at + ".t: must lie between 0 and the clip's length");
+            if (!clip->events.empty() && event.time < clip->events.back().time)
+                throw ContentError(at + ": events must be in time order");
+            clip->events.push_back(event);
+        }
+    }
     return clip;
 }
 

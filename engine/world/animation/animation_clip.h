@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/codec.h"
+#include "engine/core/message.h"
 #include "engine/core/types.h"
 
 namespace bv {
@@ -31,6 +32,12 @@ struct TransformTrack {
     std::vector<Vec3Key> scale;
 };
 
+// A named message the clip sends to its animated object when playback passes `time`.
+struct ClipEvent {
+    float time = 0.0f;
+    MessageId message;
+};
+
 class AnimationClip {
 public:
     static constexpr const char* kAssetKind = "anim";
@@ -39,6 +46,7 @@ public:
     float length = 1.0f;  // seconds at speed 1
     WrapMode wrap = WrapMode::once;
     std::vector<TransformTrack> tracks;
+    std::vector<ClipEvent> events;  // in time order
 
     // Clip time of `time` seconds of playing: wrapped for a looping clip, else held in 0..length.
     [[nodiscard]] double local_time(double time, bool looping) const;
@@ -53,6 +61,8 @@ public:
 // "name" (optional) is the clip's name as players know it, so that several files can hold takes of
 // one clip name; it defaults to the file's name. "path" "" (the default) is the animated object; "length" defaults to the last key's time;
 // "wrap" to "once". Keys are in time order; a track may have any of position, rotation, scale.
+// "events" (optional): [{"t": 0.0, "message": "alarm_enemies"}], times from 0 to the length, in
+// order; each sends its message to the animated object when playback reaches its time.
 [[nodiscard]] std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::string name);
 [[nodiscard]] std::shared_ptr<const AnimationClip> load_animation_clip(const std::filesystem::path& file,
                                                                        std::string name);

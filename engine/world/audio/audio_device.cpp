@@ -71,4 +71,10 @@ void AudioDevice::collect(double now) {
     for (VoiceId id : done) stop(id);
 }
 
+void AudioDevice::set_listener(const ListenerPose& pose) {
+    if (pose == listener_) return;
+    listener_ = pose;
+    output_listener(pose);
+}
+
 }  // namespace bv

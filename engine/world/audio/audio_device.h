@@ -24,6 +24,14 @@ struct VoiceSettings {
     Vec3 position{0.0f};
 };
 
+struct ListenerPose {
+    Vec3 position{0.0f};
+    Vec3 forward{0.0f, 0.0f, 1.0f};
+    Vec3 up{0.0f, 1.0f, 0.0f};
+
+    bool operator==(const ListenerPose&) const = default;
+};
+
 class AudioDevice {
 public:
     // The null device: keeps every voice's playing state, makes no sound.
@@ -46,6 +54,11 @@ public:
     // Stops every voice that has run out, so their output resources go back.
     void collect(double now);
 
+    // Where spatial voices are heard from: a position and the way the listener faces (unit
+    // forward and up). Until set, the listener stands at the origin facing +z.
+    void set_listener(const ListenerPose& pose);
+    [[nodiscard]] const ListenerPose& listener() const { return listener_; }
+
 protected:
     struct Voice {
         std::shared_ptr<const AudioClip> clip;
@@ -58,6 +71,7 @@ protected:
     virtual void output_start(VoiceId id, const Voice& voice) {}
     virtual void output_change(VoiceId id, const Voice& voice) {}
     virtual void output_stop(VoiceId id) {}
+    virtual void output_listener(const ListenerPose& pose) {}
 
     [[nodiscard]] const std::map<VoiceId, Voice>& voices() const { return voices_; }
 
@@ -66,6 +80,7 @@ private:
 
     std::map<VoiceId, Voice> voices_;
     VoiceId next_id_ = 1;
+    ListenerPose listener_;
 };
 
 // The headless device.

@@ -221,4 +221,13 @@ std::unique_ptr<AudioDevice> open_audio_device() {
     return std::make_unique<NullAudioDevice>();
 }
 
+void OpenAlDevice::output_listener(const ListenerPose& pose) {
+    impl_->make_current();
+    // The same flip of z as the sources' positions.
+    alListener3f(AL_POSITION, pose.position.x, pose.position.y, -pose.position.z);
+    const ALfloat orientation[6] = {pose.forward.x, pose.forward.y, -pose.forward.z,
+                                    pose.up.x,      pose.up.y,      -pose.up.z};
+    alListenerfv(AL_ORIENTATION, orientation);
+}
+
 }  // namespace bv

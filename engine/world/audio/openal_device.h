@@ -39,6 +39,7 @@ private:
     void output_start(VoiceId id, const Voice& voice) override;
     void output_change(VoiceId id, const Voice& voice) override;
     void output_stop(VoiceId id) override;
+    void output_listener(const ListenerPose& pose) override;
 
     std::unique_ptr<Impl> impl_;
     std::string name_;

@@ -1,5 +1,7 @@
 #include "engine/world/scene/particle_effect.h"
 
+#include "engine/core/engine.h"
+
 namespace bv {
 
 BV_DEFINE_COMPONENT(ParticleEffect)
@@ -10,6 +12,7 @@ void ParticleEffect::describe(Describe<ParticleEffect>& d) {
     d.field("size", &ParticleEffect::size);
     d.field("duration", &ParticleEffect::duration);
     d.field("texture", &ParticleEffect::texture);
+    d.field("destroy_when_done", &ParticleEffect::destroy_when_done);
     d.message("play", &ParticleEffect::play);
     d.message("stop", &ParticleEffect::stop);
 }
@@ -24,7 +27,10 @@ void ParticleEffect::stop() { playing = false; }
 void ParticleEffect::update() {
     if (!playing) return;
     elapsed_ += delta_time();
-    if (duration > 0.0f && elapsed_ >= duration) playing = false;
+    if (duration > 0.0f && elapsed_ >= duration) {
+        playing = false;
+        if (destroy_when_done) engine().destroy(game_object());
+    }
 }
 
 }  // namespace bv

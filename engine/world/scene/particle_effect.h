@@ -1,6 +1,6 @@
 // A simple billboard particle effect (muzzle flash, hit sparks): camera-facing quads of one
 // colour and size around the object while it plays. Answers "play" and "stop"; with a duration
-// it stops by itself once that much game time has passed.
+// it stops by itself once that much game time has passed, and can then remove its object.
 #pragma once
 
 #include <string>
@@ -18,6 +18,7 @@ class ParticleEffect : public Component {
     float size = 1.0f;        // world units across one billboard
     float duration = 0.0f;    // seconds of game time; 0 plays until stopped
     std::string texture;      // a texture name; empty for a soft round dot
+    bool destroy_when_done = false;  // a one-off effect (blood, a blast) removes its object
 
     // Starts again from the beginning, also while already playing.
     void play();

@@ -131,3 +131,25 @@ TEST(PoseBlender, AveragesByWeightWhereClipsMeetAndFollowsALoneClipFully) {
 
 }  // namespace
 }  // namespace bv
+
+namespace bv {
+namespace {
+
+TEST(AnimationClip, EventsAreReadInOrderWithinTheClip) {
+    std::shared_ptr<const AnimationClip> c = parse_animation_clip(Json::parse(R"({
+        "length": 1.0, "events": [{"t": 0, "message": "alarm"}, {"t": 1.0, "message": "done"}]})"),
+                                                                  "shot");
+    ASSERT_EQ(c->events.size(), 2u);
+    EXPECT_EQ(c->events[0].message.name(), "alarm");
+    EXPECT_FLOAT_EQ(c->events[1].time, 1.0f);
+    for (const char* bad : {R"({"length": 1, "events": {}})", R"({"length": 1, "events": [{"t": 2, "message": "x"}]})",
+                            R"({"length": 1, "events": [{"t": -0.1, "message": "x"}]})",
+                            R"({"length": 1, "events": [{"t": 0.5, "message": ""}]})",
+                            R"({"length": 1, "events": [{"t": 0.5}]})",
+                            R"({"length": 1, "events": [{"t": 0.5, "message": "a"}, {"t": 0.2, "message": "b"}]})",
+                            R"({"length": 1, "events": [{"t": 0.5, "message": "a", "arg": 3}]})"})
+        EXPECT_THROW((void)parse_animation_clip(Json::parse(bad), "x"), ContentError) << bad;
+}
+
+}  // namespace
+}  // namespace bv

@@ -1,5 +1,7 @@
 #include "engine/world/animation/animation.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
@@ -225,6 +227,52 @@ TEST_F(AnimationTest, PlaysAClipUnderItsOwnNameAndKnowsItsLength) {
     EXPECT_TRUE(a.play("cam_move"));
     EXPECT_FLOAT_EQ(a.length("cam_move"), 2.5f);
     EXPECT_FLOAT_EQ(a.length("nothing"), 0.0f);
+}
+
+// The clip "shot" with a "ping" event at each of `times`.
+Asset<AnimationClip> with_events(const std::string& name, float length, WrapMode wrap, std::vector<float> times) {
+    auto c = std::make_shared<AnimationClip>(*slide(name, length, wrap, 0.0f, 1.0f).ptr);
+    for (float t : times) c->events.push_back({t, MessageId("ping")});
+    return Asset<AnimationClip>{c, name};
+}
+
+TEST_F(AnimationTest, EventsReachTheObjectOncePerPassOfTheirTime) {
+    test::Probe& probe = object.add_component<test::Probe>();
+    probe.label = "soldier";
+    auto pings = [] {
+        return static_cast<int>(std::count(test::Probe::events().begin(), test::Probe::events().end(), "soldier:ping"));
+    };
+    test::Probe::events().clear();
+    // A once clip: an event at the start fires on the frame it is played, one at the end as it ends.
+    Animation& a = make({with_events("shot", 0.35f, WrapMode::once, {0.0f, 0.35f}),
+                         with_events("cycle", 0.25f, WrapMode::loop, {0.0f})});
+    ASSERT_TRUE(a.play("shot"));
+    frames(1);
+    EXPECT_EQ(pings(), 1);
+    frames(2);
+    EXPECT_EQ(pings(), 1);
+    frames(2);
+    EXPECT_EQ(pings(), 2) << "at the end";
+    frames(3);
+    EXPECT_EQ(pings(), 2) << "an ended clip sends nothing";
+    ASSERT_TRUE(a.play("shot"));
+    frames(1);
+    EXPECT_EQ(pings(), 3) << "played again, it starts over";
+
+    // A looping clip sends its event every cycle, also several in one long frame.
+    test::Probe::events().clear();
+    ASSERT_TRUE(a.play("cycle"));
+    frames(1);
+    EXPECT_EQ(pings(), 1);
+    frames(10);  // one second: four more cycles
+    EXPECT_EQ(pings(), 5);
+    engine.step(1.0 / 3.0);  // one long frame, past more than one cycle
+    EXPECT_EQ(pings(), 6);
+
+    // Paused, nothing passes.
+    Engine::set_time_scale(0.0f);
+    frames(20);
+    EXPECT_EQ(pings(), 6);
 }
 
 }  // namespace
