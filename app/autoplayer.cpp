@@ -15,6 +15,7 @@
 #include "game/weapon/MouseLook.h"
 #include "game/weapon/golden_effect_controller.h"
 #include "game/weapon/guided_golden_shot.h"
+#include "game/weapon/ring_score.h"
 #include "game/weapon/target_controller.h"
 
 namespace game {
@@ -136,7 +137,7 @@ void Autoplayer::steer() {
     }
     pending_ring_ = ring;
     const bool patient = engine_.time() - aim_started_ < kPatience;
-    if ((steady_frames_ >= kSteadyFrames && ring >= 10) || (!patient && l->zoom && ring > 0)) release();
+    if ((steady_frames_ >= kSteadyFrames && rings::is_golden(ring)) || (!patient && l->zoom && ring > 0)) release();
 }
 
 void Autoplayer::release() {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "engine/content/content.h"
+#include "engine/content/content_root.h"
 #include "engine/content/description.h"
 #include "engine/core/describe.h"
 #include "engine/world/animation/animator_controller.h"
@@ -273,7 +274,7 @@ private:
 CheckReport check_content(const fs::path& root) { return Checker(root).run(); }
 
 int check_command(std::span<const std::string_view> args) {
-    fs::path root = fs::path(BV_SOURCE_DIR) / "content";
+    fs::path root = default_content_root();
     bool root_given = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string_view a = args[i];

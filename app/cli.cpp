@@ -23,14 +23,15 @@ namespace {
 
 using Args = std::span<const std::string_view>;
 
-constexpr const char* kFirstRunScene = "first_run";
+// The game's first scene: the first-run screen, then the menu.
+constexpr std::string_view kFirstRunScene = "first_run";
 
 constexpr std::string_view kRunUsage =
     "usage: brenvale run --scene NAME [--level N] [--seed S] [--frames N | --seconds T] [--fps 60]\n"
     "                    [--input FILE] [--trace FILE] [--dump FILE] [--data-dir DIR]\n"
-    "                    [--set key=value]... [--set-string key=value]... [--dev]\n"
+    "                    [--set key=value]... [--set-string key=value]... [--dev] [--content DIR]...\n"
     "\n"
-    "  --scene NAME         the scene to load (content/scenes/NAME.json)\n"
+    "  --scene NAME         the scene to load (scenes/NAME.json of the content)\n"
     "  --level N            the shared level number, written before the scene loads\n"
     "  --seed S             seed of the run's random generator (default 1)\n"
     "  --frames N           frames to run (default 60)\n"
@@ -42,7 +43,11 @@ constexpr std::string_view kRunUsage =
     "  --data-dir DIR       where the settings store lives (default: the user's data folder)\n"
     "  --set key=value      a settings key written first: 1.5 is a float, 12 an int, else a string\n"
     "  --set-string key=value   a settings key written as a string\n"
-    "  --dev                development build behaviour (also sets the key dev_build = 1)\n";
+    "  --dev                development build behaviour (also sets the key dev_build = 1)\n"
+    "  --content DIR        a content folder laid over the game's own (repeatable, later first)\n"
+    "\n"
+    "  The game's own content is the installed one beside the executable\n"
+    "  (../share/brenvale/content), else the source tree's.\n";
 
 constexpr std::string_view kShotUsage =
     "usage: brenvale shot --scene NAME [--out FILE.png] [--width W --height H] [--content DIR]...\n"
@@ -51,10 +56,10 @@ constexpr std::string_view kShotUsage =
     "  Runs the scene headless exactly like run, then renders the final frame offscreen.\n"
     "  --out FILE.png       where the picture goes (default brenvale_shot.png)\n"
     "  --width W --height H the screen size in pixels (default 1280 x 800)\n"
-    "  --content DIR        a content folder laid over the game's (repeatable)\n";
+    "  --content DIR        a content folder laid over the game's own (repeatable)\n";
 
 constexpr std::string_view kGameUsage =
-    "usage: brenvale [--level N] [--data-dir DIR] [--seed S] [--scope FILE]\n"
+    "usage: brenvale [--level N] [--data-dir DIR] [--seed S] [--scope FILE] [--content DIR]...\n"
     "\n"
     "  Plays in a window from the first-run screen and the menu (with --level N, straight in that\n"
     "  level). Where there is no display, the autoplayer plays the level headless instead and a\n"
@@ -62,10 +67,12 @@ constexpr std::string_view kGameUsage =
     "  --level N            the level to play at once (the headless demo plays level 1 without it)\n"
     "  --data-dir DIR       where the settings store lives (default: the user's data folder)\n"
     "  --seed S             seed of the run's random generator (default 1)\n"
-    "  --scope FILE         the headless demo's picture (default brenvale_scope.png)\n";
+    "  --scope FILE         the headless demo's picture (default brenvale_scope.png)\n"
+    "  --content DIR        a content folder laid over the game's own (repeatable)\n";
 
 constexpr std::string_view kBotUsage =
     "usage: brenvale bot [--level N] [--seed S] [--trace FILE] [--data-dir DIR] [--shots DIR] [--scope FILE]\n"
+    "                    [--content DIR]...\n"
     "\n"
     "  Plays a level of the level scene headless through touches, one line per shot, the result last.\n"
     "  --level N            the level to play (default 1)\n"
@@ -73,18 +80,28 @@ constexpr std::string_view kBotUsage =
     "  --trace FILE         the harness trace of the whole run\n"
     "  --data-dir DIR       play on the settings store there (default: a store in memory)\n"
     "  --shots DIR          pictures of the start panel, scope, golden bullet and results\n"
-    "  --scope FILE         a picture of the first steady aim through the scope\n";
+    "  --scope FILE         a picture of the first steady aim through the scope\n"
+    "  --content DIR        a content folder laid over the game's own (repeatable)\n";
 
 constexpr std::string_view kPlayUsage =
     "usage: brenvale play [--scene NAME] [--level N] [--data-dir DIR] [--seed S] [--set key=value]...\n"
     "                     [--set-string key=value]... [--dev] [--content DIR]... [--frames N] [--stats]\n"
+    "                     [--size WxH] [--scope FILE]\n"
     "\n"
-    "  Plays in a window (F11 switches full screen). Without a display it says \"no display\" and\n"
-    "  exits with status 3.\n"
+    "  Plays in a window (F11 switches full screen). The window keeps its size and full-screen\n"
+    "  state for the next run (window.json in the data folder). Without a display it says\n"
+    "  \"no display\" and, from the first-run screen or the level scene,\n"
+    "  the autoplayer then plays the level headless, as the plain start does, and a picture of\n"
+    "  its aim through the scope is written; another scene exits with status 3.\n"
     "  --scene NAME         the scene to start in (default the first-run screen, or the level\n"
     "                       scene \"1\" when --level is given)\n"
     "  --frames N           close the window after N frames (scripted checks)\n"
-    "  --stats              print the time to the first frame, frame rate and peak memory\n";
+    "  --size WxH           the window's size this time (default: the last size, or one that fits\n"
+    "                       the display at 16:10)\n"
+    "  --stats              print the time to the first frame, and at exit the frames, frame-time\n"
+    "                       percentiles (p50, p95, p99), the longest frame and peak memory\n"
+    "  --scope FILE         the headless fallback's picture (default brenvale_scope.png)\n"
+    "  --content DIR        a content folder laid over the game's own (repeatable)\n";
 
 // A refused command line: the reason, and whether the usage helps.
 struct UsageError {
@@ -119,9 +136,11 @@ void print_usage(std::FILE* out) {
     for (const Subcommand& c : kSubcommands)
         std::fprintf(out, "  %-8.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.summary.size()), c.summary.data());
-    std::fprintf(out, "\nWithout a command, brenvale opens the game in a window (or, with no display, runs the\n"
-                      "autoplayer on level 1 headless).\n\n%.*s\n%.*s", static_cast<int>(kGameUsage.size()),
-                 kGameUsage.data(), static_cast<int>(kRunUsage.size()), kRunUsage.data());
+    std::fprintf(out,
+                 "\nWithout a command, brenvale opens the game in a window (or, with no display, runs the\n"
+                 "autoplayer on level 1 headless).\n\n%.*s\n%.*s",
+                 static_cast<int>(kGameUsage.size()), kGameUsage.data(), static_cast<int>(kRunUsage.size()),
+                 kRunUsage.data());
 }
 
 template <class T>
@@ -215,6 +234,8 @@ void add_setting(std::vector<SettingOverride>& settings, std::string_view flag, 
             add_setting(o.settings, flag, w.value(flag));
         } else if (flag == "--dev") {
             o.dev = true;
+        } else if (flag == "--content") {
+            o.content_roots.emplace_back(std::string(w.value(flag)));
         } else if (flag.starts_with('-')) {
             throw UsageError{"unknown option " + std::string(flag), true};
         } else {
@@ -258,6 +279,7 @@ struct LevelFlags {
     std::optional<int> level;
     std::optional<std::uint64_t> seed;
     std::string data_dir, scope, trace, shots;
+    std::vector<std::filesystem::path> content;
 };
 
 [[nodiscard]] std::optional<LevelFlags> parse_level_flags(Args args, bool bot) {
@@ -275,6 +297,8 @@ struct LevelFlags {
             set_once(f.data_dir, flag, w.value(flag));
         } else if (flag == "--scope") {
             set_once(f.scope, flag, w.value(flag));
+        } else if (flag == "--content") {
+            f.content.emplace_back(std::string(w.value(flag)));
         } else if (bot && flag == "--trace") {
             set_once(f.trace, flag, w.value(flag));
         } else if (bot && flag == "--shots") {
@@ -304,13 +328,13 @@ int bot_command(Args args) {
     }
     o.shots_dir = shots;
     o.scope_file = scope;
+    o.run.content_roots = f->content;
     return run_bot(o, stdout);
 }
 
 int shot_command(Args args) {
     ShotOptions shot;
     std::vector<std::string_view> rest;
-    std::vector<std::string> roots;
     std::optional<int> width, height;
     std::string out;
     ArgWalker w(args);
@@ -328,8 +352,6 @@ int shot_command(Args args) {
         } else if (flag == "--height") {
             if (height) throw UsageError{"--height given twice"};
             height = parse_size(flag, w.value(flag));
-        } else if (flag == "--content") {
-            roots.emplace_back(w.value(flag));
         } else {
             rest.push_back(flag);
         }
@@ -342,7 +364,6 @@ int shot_command(Args args) {
     shot.run = std::move(*run);
     if (width) shot.run.screen_width = *width;
     if (height) shot.run.screen_height = *height;
-    for (const std::string& r : roots) shot.run.content_roots.emplace_back(r);
     if (!out.empty()) shot.out_file = out;
     try {
         (void)run_shot(shot);
@@ -354,12 +375,43 @@ int shot_command(Args args) {
     return 0;
 }
 
+// The level scene, which the autoplayer can play when there is no display.
+constexpr std::string_view kLevelScene = "1";
+
+// No display: the same level, played by the autoplayer on a store of its own, with a picture of
+// its aim through the scope (or without one where nothing renders offscreen either).
+int autoplay_instead(const PlayOptions& play, const std::string& scope) {
+    const int level = play.run.level.value_or(1);
+    std::printf("running the autoplayer on level %d headless instead\n", level);
+    std::fflush(stdout);
+    BotOptions bot = default_bot_options(level);
+    bot.run.seed = play.run.seed;
+    bot.run.content_roots = play.run.content_roots;
+    bot.scope_file = scope.empty() ? "brenvale_scope.png" : scope;
+    int played = run_bot(bot, stdout);
+    if (played == 3) {
+        std::printf("no picture: this machine cannot render offscreen either\n");
+        bot.scope_file.clear();
+        played = run_bot(bot, stdout);
+    }
+    return played;
+}
+
+// "WxH" in screen coordinates.
+[[nodiscard]] std::pair<int, int> parse_window_size(std::string_view flag, std::string_view text) {
+    const std::size_t x = text.find('x');
+    if (x == std::string_view::npos) throw UsageError{std::string(flag) + " expects WIDTHxHEIGHT, like 1280x800"};
+    const int w = parse_size(flag, text.substr(0, x)), h = parse_size(flag, text.substr(x + 1));
+    return {w, h};
+}
+
 int play_command(Args args) {
     PlayOptions o;
-    o.run.scene = "1";
+    o.run.scene = std::string(kLevelScene);
     std::optional<std::uint64_t> seed;
     std::optional<std::int64_t> frames;
-    std::string scene, data_dir;
+    std::optional<std::pair<int, int>> size;
+    std::string scene, data_dir, scope;
     ArgWalker w(args);
     while (!w.done()) {
         std::string_view flag = w.next();
@@ -386,6 +438,11 @@ int play_command(Args args) {
             o.run.dev = true;
         } else if (flag == "--stats") {
             o.stats = true;
+        } else if (flag == "--size") {
+            if (size) throw UsageError{"--size given twice"};
+            size = parse_window_size(flag, w.value(flag));
+        } else if (flag == "--scope") {
+            set_once(scope, flag, w.value(flag));
         } else if (flag.starts_with('-')) {
             throw UsageError{"unknown option " + std::string(flag), true};
         } else {
@@ -393,11 +450,17 @@ int play_command(Args args) {
         }
     }
     if (!scene.empty()) o.run.scene = scene;
-    else if (!o.run.level) o.run.scene = kFirstRunScene;
+    else if (!o.run.level) o.run.scene = std::string(kFirstRunScene);
     if (seed) o.run.seed = *seed;
     if (frames) o.max_frames = *frames;
     if (!data_dir.empty()) o.run.data_dir = std::filesystem::path(data_dir);
-    return run_play(o);
+    if (size) {
+        o.window_width = size->first;
+        o.window_height = size->second;
+    }
+    const int status = run_play(o);
+    if (status != 3 || (o.run.scene != kLevelScene && o.run.scene != kFirstRunScene)) return status;
+    return autoplay_instead(o, scope);
 }
 
 int demo_command(Args args) {
@@ -425,26 +488,14 @@ int game_command(Args args) {
     const std::string &data_dir = f->data_dir, &scope = f->scope;
     // The game opens on its first-run screen; a level asked for by number opens directly.
     PlayOptions play;
-    play.run.scene = level ? "1" : kFirstRunScene;
+    play.run.scene = std::string(level ? kLevelScene : kFirstRunScene);
     play.run.level = level.value_or(1);
     if (seed) play.run.seed = *seed;
     if (!data_dir.empty()) play.run.data_dir = std::filesystem::path(data_dir);
+    play.run.content_roots = f->content;
     const int status = run_play(play);
     if (status != 3) return status;
-
-    // No display: the same level, played by the autoplayer on a store of its own.
-    std::printf("running the autoplayer on level %d headless instead\n", *play.run.level);
-    std::fflush(stdout);
-    BotOptions bot = default_bot_options(*play.run.level);
-    if (seed) bot.run.seed = *seed;
-    bot.scope_file = scope.empty() ? "brenvale_scope.png" : scope;
-    int played = run_bot(bot, stdout);
-    if (played == 3) {
-        std::printf("no picture: this machine cannot render offscreen either\n");
-        bot.scope_file.clear();
-        played = run_bot(bot, stdout);
-    }
-    return played;
+    return autoplay_instead(play, scope);
 }
 
 [[nodiscard]] int dispatch(Args args) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "app/harness.h"
 
@@ -16,7 +17,19 @@ struct PlayOptions {
     HarnessOptions run;
     std::int64_t max_frames = 0;  // 0: until the window closes or the game quits
     bool stats = false;
+    // The window's size this run; 0: the remembered size, else one that fits the display.
+    int window_width = 0;
+    int window_height = 0;
 };
+
+// What --stats prints about the frames: their number and frame times in seconds.
+struct FrameTimeStats {
+    std::size_t frames = 0;
+    double p50 = 0.0, p95 = 0.0, p99 = 0.0, longest = 0.0;
+};
+
+// Nearest-rank percentiles of the frame times (each frame's start to the next one's).
+[[nodiscard]] FrameTimeStats frame_time_stats(std::vector<double> frame_times);
 
 // The exit status: 0 after a normal end, 3 with "no display: <reason>" on standard output when
 // no window can be opened.

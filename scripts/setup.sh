@@ -12,6 +12,7 @@ packages=(
   libgl1-mesa-dri libegl1 libegl-mesa0 libgbm1
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-dejavu-core
+  python3 clang-format
 )
 
 missing=()

@@ -2,14 +2,88 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "backend/sdl/gl_attributes.h"
 #include "engine/services/platform.h"
+#include "render/png_io.h"
 
 namespace bv {
+namespace {
+
+// The usable area of the display the window is on (the desktop less panels and docks), or of
+// the first display before there is a window.
+[[nodiscard]] SDL_Rect usable_area(SDL_Window* window) {
+    const int display = window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
+    SDL_Rect r{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0) r = SDL_Rect{0, 0, 0, 0};
+    return r;
+}
+
+// The frame the window manager put around the window. It is known only once the manager has
+// framed the mapped window, so this waits a moment for it; systems without frames answer at once.
+[[nodiscard]] WindowBorders borders_of(SDL_Window* window) {
+    constexpr int kWaits = 25, kWaitMs = 10;
+    WindowBorders b;
+    for (int i = 0; i < kWaits; ++i) {
+        SDL_PumpEvents();
+        if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return WindowBorders{};
+        if (b.top > 0 || b.left > 0 || b.bottom > 0 || b.right > 0) return b;
+        SDL_Delay(kWaitMs);
+    }
+    return b;
+}
+
+[[nodiscard]] std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+}  // namespace
+
+std::string window_systems_present(const std::string& x_display, const std::string& wayland_display,
+                                   const std::string& runtime_dir, const std::filesystem::path& dri_dir) {
+    std::string out;
+    if (!x_display.empty()) out = "x11";
+    // Wayland's client library connects to WAYLAND_DISPLAY, else "wayland-0", in XDG_RUNTIME_DIR.
+    const std::filesystem::path socket = wayland_display.empty() ? "wayland-0" : wayland_display;
+    std::error_code ec;
+    const bool wayland =
+        socket.is_absolute()
+            ? std::filesystem::exists(socket, ec)
+            : !runtime_dir.empty() && std::filesystem::exists(std::filesystem::path(runtime_dir) / socket, ec);
+    if (wayland) out += out.empty() ? "wayland" : ",wayland";
+    for (std::filesystem::directory_iterator it(dri_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().starts_with("card")) {
+            out += out.empty() ? "kmsdrm" : ",kmsdrm";
+            break;
+        }
+    }
+    return out;
+}
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string* error) {
+    WindowStart start;
+    start.width = kStartWidth;
+    start.height = kStartHeight;
+    return open(title, start, error);
+}
+
+std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const WindowStart& start, std::string* error) {
+    // Unless a driver was asked for, SDL is offered only the window systems that can be there:
+    // trying the others prints their failures ("XDG_RUNTIME_DIR is invalid ...") to standard error.
+    if (const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER); !hint || !*hint) {
+        const std::string present =
+            window_systems_present(env("DISPLAY"), env("WAYLAND_DISPLAY"), env("XDG_RUNTIME_DIR"));
+        if (present.empty()) {
+            if (error) *error = "no window system found (neither DISPLAY nor a Wayland socket is there)";
+            return nullptr;
+        }
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, present.c_str(), SDL_HINT_OVERRIDE);
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -26,8 +100,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string
     }
     set_gl_attributes();
     std::unique_ptr<SdlWindow> w(new SdlWindow());
-    w->window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kStartWidth,
-                                  kStartHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Hidden until placed: the decorations are known only once the window exists.
+    // Until then a generous frame is assumed, so that the window manager finds nothing to cut.
+    const SDL_Rect area = usable_area(nullptr);
+    const WindowBorders assumed{48, 8, 8, 8};
+    WindowState first = start.width > 0 && start.height > 0 ? WindowState{start.width, start.height, false}
+                        : start.remembered ? clamp_to_display(*start.remembered, area.w, area.h, assumed)
+                                           : fit_first_window(area.w, area.h, assumed);
+    w->window_ =
+        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width, first.height,
+                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!w->window_) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -40,9 +122,44 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string
     }
     // Late swap tearing where the driver has it, plain vsync otherwise.
     if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    w->place(start);
     w->refresh_sizes();
     return w;
 }
+
+void SdlWindow::place(const WindowStart& start) {
+    SDL_ShowWindow(window_);
+    const bool asked = start.width > 0 && start.height > 0;
+    windowed_w_ = 0;
+    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    if (!asked) {
+        // Now the window manager has framed it: fit again with the frame counted.
+        const SDL_Rect area = usable_area(window_);
+        const WindowBorders borders = borders_of(window_);
+        const WindowState fitted = start.remembered ? clamp_to_display(*start.remembered, area.w, area.h, borders)
+                                                    : fit_first_window(area.w, area.h, borders);
+        if (fitted.width != windowed_w_ || fitted.height != windowed_h_) {
+            SDL_SetWindowSize(window_, fitted.width, fitted.height);
+            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            windowed_w_ = fitted.width;
+            windowed_h_ = fitted.height;
+        }
+    }
+    if (!asked && start.remembered && start.remembered->fullscreen) toggle_fullscreen();
+}
+
+bool SdlWindow::set_icon(const RgbaImage& image) {
+    if (image.empty()) return false;
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height,
+                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
+    SDL_FreeSurface(surface);
+    return true;
+}
+
+WindowState SdlWindow::state() const { return WindowState{windowed_w_, windowed_h_, fullscreen_}; }
 
 SdlWindow::~SdlWindow() {
     if (context_) pacer_.reset();
@@ -55,6 +172,10 @@ SdlWindow::~SdlWindow() {
 void SdlWindow::refresh_sizes() {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
+    if (!fullscreen_ && ww > 0 && wh > 0) {
+        windowed_w_ = ww;
+        windowed_h_ = wh;
+    }
     SDL_GL_GetDrawableSize(window_, &pixel_w_, &pixel_h_);
     if (pixel_w_ <= 0 || pixel_h_ <= 0) {
         pixel_w_ = ww;
@@ -103,8 +224,10 @@ void SdlWindow::toggle_fullscreen() {
 void SdlWindow::apply(const Platform& platform) {
     const int sleep = platform.sleep_timeout();
     if (!applied_once_ || sleep != applied_sleep_) {
-        if (sleep == Platform::kNeverSleep) SDL_DisableScreenSaver();
-        else SDL_EnableScreenSaver();
+        if (sleep == Platform::kNeverSleep)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
         applied_sleep_ = sleep;
         applied_once_ = true;
     }

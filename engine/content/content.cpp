@@ -5,6 +5,7 @@
 #include "engine/world/scene/render_settings.h"
 #include "engine/world/scene/scene_assets.h"
 
+#include "engine/content/content_root.h"
 #include "engine/content/instantiate.h"
 
 namespace bv {
@@ -25,7 +26,7 @@ void require_plain(std::string_view name, std::string_view what) {
 
 std::unique_ptr<Content> Content::make_default() {
     auto content = std::make_unique<Content>();
-    content->add_root(std::filesystem::path(BV_SOURCE_DIR) / "content");
+    content->add_root(default_content_root());
     // The engine's own asset kinds; "template" is built in.
     register_scene_assets(*content);
     register_audio_assets(*content);

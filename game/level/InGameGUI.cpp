@@ -17,6 +17,7 @@
 #include "game/level/scene_lookup.h"
 #include "game/level/store_item_controller.h"
 #include "game/progression/progress_keys.h"
+#include "game/weapon/ring_score.h"
 
 namespace game {
 
@@ -237,24 +238,14 @@ void InGameGUI::add_score(int score_to_add) {
     if (s >= see_more_than_this) current_more_than += 1;
 
     // Bonus bullets count towards the bullet star and the coins, never towards bullets left.
-    int bonus_text = 0;
-    if (s >= 11) {
-        add_bullets += 3;
-        start_routine(bullet_add_anim(2));
-        bonus_text = 5;
-    } else if (s == 10) {
-        add_bullets += 2;
-        start_routine(bullet_add_anim(1));
-        bonus_text = 3;
-    } else if (s == 9) {
-        add_bullets += 1;
-        bonus_text = 3;
-    }
-    if (bonus_text > 0)
+    if (const rings::Bonus* bonus = rings::bonus_for(s)) {
+        add_bullets += bonus->bullets;
+        if (bonus->bullets_shown > 0) start_routine(bullet_add_anim(bonus->bullets_shown));
         if (bv::GameObject* text = time_add_text_obj.get()) {
             text->set_active(true);
-            send_to(*text, "set_added_text", bonus_text);
+            send_to(*text, "set_added_text", bonus->bonus_text);
         }
+    }
 
     check_game_condition();
     update_gui();

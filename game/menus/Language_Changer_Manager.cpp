@@ -70,6 +70,8 @@ void Language_Changer_Manager::load() {
     key_text_dictionary.clear();
     file_ok_ = false;
 
+    // No choice made yet (a level started before the menu): the authored words, nothing to say.
+    if (!settings.has_key(progress::language_selected)) return;
     const int n = Current_Language_Number;
     if (n < 0 || n >= static_cast<int>(languageFiles.size()) || languageFiles[static_cast<std::size_t>(n)].empty()) {
         bv::log_warning("language: no language file for language " + std::to_string(n) + " (" +

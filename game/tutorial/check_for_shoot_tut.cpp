@@ -4,6 +4,7 @@
 #include "engine/world/physics/physics_world.h"
 #include "engine/world/scene/camera.h"
 #include "game/tutorial/ingame_tutorial.h"
+#include "game/weapon/ring_score.h"
 #include "game/weapon/target_controller.h"
 
 namespace game {
@@ -30,7 +31,7 @@ void check_for_shoot_tut::update() {
     std::optional<bv::RaycastHit> hit = bv::raycast(engine(), ray.origin, ray.direction * 2000.0f, 2000.0f, kWatchLayers);
     if (!hit || !hit->object || hit->object->tag() != "shooting_target") return;
     const target_controller* target = hit->object->get_component<target_controller>();
-    if (!target || target->bullet_hit_at(hit->point.x, hit->point.y, hit->point.z) != 5) return;
+    if (!target || target->bullet_hit_at(hit->point.x, hit->point.y, hit->point.z) != rings::kTutorialAim) return;
     is_hitted = true;
     if (bv::GameObject* player = engine().find_with_tag("Player")) send_to(*player, "do_not_move");
     if (ingame_tutorial* tut = in_game_tut_script.get()) tut->aim_tut_com();

@@ -17,6 +17,7 @@
 #include "game/progression/game_data.h"
 #include "game/weapon/FPSController.h"
 #include "game/weapon/guided_golden_shot.h"
+#include "game/weapon/ring_score.h"
 #include "game/weapon/target_controller.h"
 
 namespace game {
@@ -390,7 +391,7 @@ void Gun::Shoot() {
         cons_bullet_miss += 1;
         bullet_wasted();
         send_to_tag("interactive_sound", "play_dont_waste_bullet");
-    } else if (target->compare_tag("shooting_target") && ring_score >= 10) {
+    } else if (target->compare_tag("shooting_target") && rings::is_golden(ring_score)) {
         if (const bv::Template* golden = golden_bullet_obj.get())
             if (const bv::GameObject* from = golden_bullet_pos.get()) {
                 bv::GameObject& copy = bv::instantiate(e, *golden, from->transform().position(), bv::Quat(1, 0, 0, 0));

@@ -1,6 +1,7 @@
 #include "game/weapon/cal_board_score.h"
 
 #include "engine/core/game_object.h"
+#include "game/weapon/ring_score.h"
 
 namespace game {
 
@@ -32,10 +33,10 @@ int cal_board_score::get_scores(float x, float y, float z) const {
     const bv::GameObject* centre = center_trans.get();
     if (!centre) return 0;
     const float d = glm::distance(bv::Vec3(x, y, z), centre->transform().position());
-    int score = 0;
+    int score = rings::kMissed;
     for (int i = static_cast<int>(distances.size()) - 1; i >= 0; --i) {
         if (d > distances[static_cast<std::size_t>(i)]) break;
-        score = 11 - i;
+        score = rings::of_ring(i);
     }
     return score;
 }

@@ -6,6 +6,7 @@
 
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "game/level/GameManager.h"
 
@@ -17,9 +18,11 @@ struct Played {
     std::optional<Autoplayer::Result> result;
     int steady = 0;
     int soldiers = 0;  // standing when the level began
+    std::vector<bv::LogLine> log;
 };
 
 Played play_level(int level, std::uint64_t seed = 1) {
+    bv::LogCapture log;
     bv::reset_process_statics();
     bv::Engine::set_time_scale(1.0f);
     bv::EngineOptions options;
@@ -39,6 +42,7 @@ Played play_level(int level, std::uint64_t seed = 1) {
         bot.after_frame();
     }
     out.result = bot.result();
+    out.log = log.lines();
     bv::reset_process_statics();
     bv::Engine::set_time_scale(1.0f);
     return out;
@@ -55,6 +59,10 @@ TEST(Autoplayer, WinsEveryShippedLevelWithAFixedSeed) {
         EXPECT_GE(p.steady, 1) << "level " << level;
         EXPECT_GE(p.soldiers, 1) << "level " << level << " has soldiers to survive";
         for (const Autoplayer::Shot& s : p.shots) EXPECT_GE(s.ring, 1) << "level " << level << " shot " << s.number;
+        // The only line a played level logs: the level scene has no tutorial manager to start.
+        std::vector<std::string> said;
+        for (const bv::LogLine& l : p.log) said.push_back(l.text);
+        EXPECT_EQ(said, std::vector<std::string>{"tut_manager not found"}) << "level " << level;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/world/scene/camera.h"
 #include "engine/world/scene/render_settings.h"
@@ -272,6 +273,9 @@ protected:
         reset_process_statics();
         Engine::set_time_scale(1.0f);
     }
+
+    // What the level logs, caught for the tests to check.
+    LogCapture log_;
 };
 
 [[nodiscard]] bool is_dark_panel(Rgb p) { return p.r < 60 && p.g < 60 && p.b < 70 && p.b >= p.r; }
@@ -297,6 +301,8 @@ TEST_F(LevelOneRender, StartPanelThenTheBoardUnderTheScopeCrosshair) {
         bot.after_frame();
     }
     ASSERT_TRUE(steady) << "the autoplayer never held a steady aim";
+    // The level scene has no tutorial manager; starting the level says so, once.
+    EXPECT_EQ(log_.count("tut_manager not found"), 1);
     img = render();
     EXPECT_FALSE(object("/HUD/StartPanel").active_in_hierarchy());
     // Outside the scope's circle the overlay is black, at the screen's left and right edges.
@@ -314,6 +320,8 @@ TEST_F(LevelOneRender, StartPanelThenTheBoardUnderTheScopeCrosshair) {
 TEST_F(LevelOneRender, SoldierInViewWithItsHealthBar) {
     open_level_one();
     ASSERT_TRUE(press_button(*engine_, object("/HUD/StartPanel/Box/Play")));
+    // The level scene has no tutorial manager; the start says so once.
+    EXPECT_EQ(log_.count("tut_manager not found"), 1);
     GameObject* soldier = engine_->find_with_tag("enemy_soldier");
     ASSERT_NE(soldier, nullptr);
     engine_->send(*soldier, "start_shooting");

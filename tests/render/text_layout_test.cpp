@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
+
 namespace bv {
 namespace {
 
@@ -63,6 +65,7 @@ TEST(TextLayout, RightToLeftTextWrapsFromItsRightEnd) {
 }
 
 TEST(TextLayout, EmptyTextNothingAndAnUnknownFontFallsBack) {
+    LogCapture log;
     TextLayout text;
     EXPECT_TRUE(text.layout("", {}, 20, ScreenRect{0, 0, 100, 100}, TextAlignment::upper_left).empty());
     EXPECT_TRUE(text.layout("x", {}, 0, ScreenRect{0, 0, 100, 100}, TextAlignment::upper_left).empty());
@@ -71,6 +74,7 @@ TEST(TextLayout, EmptyTextNothingAndAnUnknownFontFallsBack) {
                           TextAlignment::upper_left)
                   .size(),
               2u);
+    EXPECT_EQ(log.count("cannot open the font /no/such/font.ttf"), 1);
     EXPECT_TRUE(text.take_atlas_changed());
     EXPECT_FALSE(text.take_atlas_changed());
 }

@@ -21,6 +21,12 @@ std::string read_text(const std::filesystem::path& file) {
 
 ChildRun run_brenvale(const std::vector<std::string>& args, const std::filesystem::path& dir,
                       const std::vector<std::string>& env) {
+    return run_program(BV_BINARY_DIR "/brenvale", args, dir, env);
+}
+
+ChildRun run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
+                     const std::filesystem::path& dir, const std::vector<std::string>& env,
+                     const std::filesystem::path& cwd) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
         const std::string_view entry(*e);
@@ -34,7 +40,8 @@ ChildRun run_brenvale(const std::vector<std::string>& args, const std::filesyste
     for (std::string& s : environment) envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    std::string exe = BV_BINARY_DIR "/brenvale";
+    const std::string exe = program.string();
+    const std::string workdir = cwd.string();
     std::vector<std::string> all{exe};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -46,6 +53,7 @@ ChildRun run_brenvale(const std::vector<std::string>& args, const std::filesyste
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!workdir.empty()) posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str());
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);

@@ -19,6 +19,11 @@ struct ChildRun {
 [[nodiscard]] ChildRun run_brenvale(const std::vector<std::string>& args, const std::filesystem::path& dir,
                                     const std::vector<std::string>& env = {});
 
+// Any program the same way, started in the working directory `cwd` (the test's own when empty).
+[[nodiscard]] ChildRun run_program(const std::filesystem::path& exe, const std::vector<std::string>& args,
+                                   const std::filesystem::path& dir, const std::vector<std::string>& env = {},
+                                   const std::filesystem::path& cwd = {});
+
 [[nodiscard]] std::string read_text(const std::filesystem::path& file);
 
 }  // namespace bv::test

@@ -4,6 +4,9 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <cstdlib>
+#include <system_error>
+
 #include "engine/core/log.h"
 
 namespace bv {
@@ -214,8 +217,33 @@ void OpenAlDevice::output_stop(VoiceId id) {
     impl_->sources.erase(it);
 }
 
+bool audio_output_present(const std::string& alsoft_drivers, const std::string& pulse_server,
+                          const std::string& runtime_dir, const std::filesystem::path& dev_snd) {
+    if (!alsoft_drivers.empty() || !pulse_server.empty()) return true;
+    std::error_code ec;
+    if (!runtime_dir.empty()) {
+        const std::filesystem::path run(runtime_dir);
+        if (std::filesystem::exists(run / "pulse" / "native", ec) || std::filesystem::exists(run / "pipewire-0", ec))
+            return true;
+    }
+    // ALSA's playback devices are named pcmC<card>D<device>p.
+    for (std::filesystem::directory_iterator it(dev_snd, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with("p")) return true;
+    }
+    return false;
+}
+
 std::unique_ptr<AudioDevice> open_audio_device() {
-    std::string why;
+    const auto env = [](const char* name) -> std::string {
+        const char* v = std::getenv(name);
+        return v ? v : "";
+    };
+    std::string why = "no sound server or sound card found";
+    if (!audio_output_present(env("ALSOFT_DRIVERS"), env("PULSE_SERVER"), env("XDG_RUNTIME_DIR"), "/dev/snd")) {
+        log_warning("audio: " + why + "; sounds play silently on the null device");
+        return std::make_unique<NullAudioDevice>();
+    }
     if (std::unique_ptr<OpenAlDevice> device = OpenAlDevice::open(&why)) return device;
     log_warning("audio: " + why + "; sounds play silently on the null device");
     return std::make_unique<NullAudioDevice>();

@@ -4,6 +4,7 @@
 // line where there is no sound card.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,7 +46,16 @@ private:
     std::string name_;
 };
 
-// The default output through OpenAL Soft, or the null device when that cannot open.
+// Whether an output can be there at all, judged without opening one: OpenAL Soft's backends
+// print their failures to standard error (ALSA's "cannot find card", the sound server's
+// "XDG_RUNTIME_DIR is invalid"), so a machine with neither a sound server nor a sound card is
+// told apart first. `alsoft_drivers` chosen by the user always counts; so does PULSE_SERVER, a
+// PulseAudio or PipeWire socket in the runtime folder, or a playback device under `dev_snd`.
+[[nodiscard]] bool audio_output_present(const std::string& alsoft_drivers, const std::string& pulse_server,
+                                        const std::string& runtime_dir, const std::filesystem::path& dev_snd);
+
+// The default output through OpenAL Soft, or the null device (with one log line) when there is
+// no output or it cannot open.
 [[nodiscard]] std::unique_ptr<AudioDevice> open_audio_device();
 
 }  // namespace bv

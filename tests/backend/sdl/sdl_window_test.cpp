@@ -3,6 +3,10 @@
 #include "backend/sdl/sdl_window.h"
 
 #include <SDL.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +51,40 @@ TEST(SdlWindow, PollFeedsInputAndReportsFocusLossAndQuit) {
     ASSERT_EQ(SDL_PushEvent(&e), 1);
     EXPECT_TRUE(window->poll(input).quit);
     window->swap();
+}
+
+TEST(SdlWindow, OnlyWindowSystemsTheEnvironmentPointsAtAreTried) {
+    namespace fs = std::filesystem;
+    const fs::path run = fs::temp_directory_path() / ("bv_window_systems_" + std::to_string(::getpid()));
+    fs::remove_all(run);
+    fs::create_directories(run);
+    std::ofstream(run / "wayland-0") << "";
+    std::ofstream(run / "wayland-7") << "";
+    fs::create_directories(run / "dri");
+    std::ofstream(run / "dri" / "card0") << "";
+    fs::create_directories(run / "render_only");
+    std::ofstream(run / "render_only" / "renderD128") << "";
+    struct Case {
+        std::string display, wayland, runtime, present;
+        fs::path dri = "/no/such/dri";
+    };
+    const Case cases[] = {
+        {"", "", "", ""},
+        {":0", "", "", "x11"},
+        {"", "", run.string(), "wayland"},  // the default socket
+        {":1", "", run.string(), "x11,wayland"},
+        {"", "wayland-7", run.string(), "wayland"},
+        {"", "wayland-3", run.string(), ""},  // named but not there
+        {"", (run / "wayland-7").string(), "", "wayland"},
+        {"", "wayland-0", "", ""},            // no runtime folder to find it in
+        {"", "", "", "kmsdrm", run / "dri"},  // the console, with a graphics card
+        {":0", "", "", "x11,kmsdrm", run / "dri"},
+        {"", "", "", "", run / "render_only"},  // a render node alone shows nothing
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(window_systems_present(c.display, c.wayland, c.runtime, c.dri), c.present)
+            << c.display << " | " << c.wayland << " | " << c.runtime;
+    fs::remove_all(run);
 }
 
 }  // namespace

@@ -36,8 +36,11 @@ void CombatScene::load(int level) {
 }
 
 void CombatScene::play() {
+    const int said = log.count("tut_manager not found");
     EXPECT_TRUE(bv::press_button(engine, object("/HUD/StartPanel/Box/Play")));
     step();
+    // The level scene has no tutorial manager; the start says so once and plays on.
+    EXPECT_EQ(log.count("tut_manager not found"), said + 1);
 }
 
 bool CombatScene::take_first_shot() {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/message.h"
 
 namespace game {
@@ -46,6 +47,8 @@ protected:
     // Trace lines of kind "message" with this name, optionally only those to `to` (an object path).
     [[nodiscard]] std::vector<bv::Json> messages(std::string_view name, std::string_view to = {});
 
+    // Before the engine, so that everything the level logs is caught for the tests to check.
+    bv::LogCapture log;
     bv::Engine engine;
 };
 

@@ -133,17 +133,21 @@ TEST_F(EnemySoldier, DirectAndAirStrikeHits) {
         int health_after;
         bool dead;
         const char* clip;
+        int damage_lines;  // "damage is called <health>"
     };
     const Case cases[] = {
-        {"damage", -100, true, "soldier_death"},
-        {"die_with_air_strike", -900, true, "soldier_death"},
+        {"damage", -100, true, "soldier_death", 1},
+        {"die_with_air_strike", -900, true, "soldier_death", 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.message);
         load(3);
         play();
         bv::GameObject& s = *soldiers().at(0);
+        const int said = log.count("damage is called");
         send(s, k.message);
+        EXPECT_EQ(log.count("damage is called " + std::to_string(k.health_after)), k.damage_lines);
+        EXPECT_EQ(log.count("damage is called"), said + k.damage_lines);
         const enemy_controller& c = soldier_of(s);
         EXPECT_EQ(c.health_value, k.health_after);
         EXPECT_EQ(c.is_soldier_dead, k.dead);

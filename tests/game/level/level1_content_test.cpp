@@ -12,6 +12,7 @@
 #include "engine/content/instantiate.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/world/physics/physics_world.h"
 #include "engine/world/scene/camera.h"
@@ -63,6 +64,8 @@ protected:
     }
     [[nodiscard]] InGameGUI& hud() const { return *object("/HUD").get_component<InGameGUI>(); }
 
+    // Before the engine, so that everything the level logs is caught.
+    bv::LogCapture log;
     bv::Engine engine;
 };
 
@@ -95,8 +98,11 @@ TEST_F(level1_content, StartPanelShowsTheGoalsAndPlayStartsTheClock) {
         EXPECT_EQ(bv::Engine::time_scale(), 0.0f);
         EXPECT_FALSE(object("/HUD/Ingame").active_in_hierarchy());
 
+        const int said = log.count("tut_manager not found");
         ASSERT_TRUE(bv::press_button(engine, object(box + "Play")));
         engine.step(kFrame);
+        // The level scene has no tutorial manager; the start says so once and plays on.
+        EXPECT_EQ(log.count("tut_manager not found"), said + 1);
         EXPECT_EQ(hud().Mode, InGameGUI::kModePlaying);
         EXPECT_EQ(bv::Engine::time_scale(), 1.0f);
         EXPECT_FALSE(object("/HUD/StartPanel").active_in_hierarchy());
@@ -166,6 +172,7 @@ TEST_F(level1_content, SteadyEightPointShotsWinEveryLevelAndLevelsGetHarder) {
         EXPECT_TRUE(hud().game_status);
         EXPECT_TRUE(object("/HUD/LevelComplete").active_in_hierarchy());
         EXPECT_FALSE(object("/HUD/LevelFailed").active_in_hierarchy());
+        EXPECT_EQ(log.count("tut_manager not found"), level);
     }
 }
 

@@ -159,6 +159,15 @@ TEST_F(BrokenFiles, FallBackToTheAuthoredWordsWithALineNamingTheFile) {
     }
 }
 
+TEST_F(BrokenFiles, NoChoiceYetKeepsTheAuthoredWordsQuietly) {
+    engine->begin_batch();
+    auto& m = engine->create_object("Languages").add_component<Language_Changer_Manager>();
+    m.languageFiles = {"", "lang/good.xml"};
+    engine->end_batch();
+    EXPECT_EQ(m.GetText("PLAY"), "PLAY");
+    EXPECT_TRUE(logs.lines().empty());
+}
+
 TEST_F(BrokenFiles, UnknownWordsReadUndefinedOnlyInDevelopmentBuilds) {
     Language_Changer_Manager& m = make(1);
     EXPECT_EQ(m.GetText("PLAY"), "PLAY!");

@@ -95,6 +95,11 @@ TEST_F(MenuRun, PlayOpensTheFirstRunScreenUnlessALevelIsAsked) {
     run = bv::test::run_brenvale({"play", "--frames", "3", "--level", "2", "--data-dir", path("data")}, dir_, env);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_FALSE(has_key("consent")) << "a level asked for by number opens directly";
+
+    // Without a display the game's normal start still gives way to the autoplayer on level 1.
+    run = bv::test::run_brenvale({"play", "--scope", path("scope.png")}, dir_, {"SDL_VIDEODRIVER=dummy"});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("won level 1"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -1,7 +1,11 @@
 #include "engine/world/audio/openal_device.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +95,46 @@ TEST(OpenAlDevice, NoOutputFallsBackToTheNullDeviceWithOneLogLine) {
     if (device->name() != "null") GTEST_SKIP() << "OpenAL was set up earlier in this process";
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("sounds play silently on the null device"));
+}
+
+TEST(OpenAlDevice, OutputIsLookedForOnlyWhereOneCanBe) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("bv_audio_outputs_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path run = root / "run", snd = root / "snd";
+    fs::create_directories(run);
+    fs::create_directories(snd);
+    const auto touch = [](const fs::path& f) {
+        fs::create_directories(f.parent_path());
+        std::ofstream(f) << "";
+    };
+    struct Case {
+        const char* what;
+        std::string drivers, server;
+        std::vector<fs::path> files;
+        bool present;
+    };
+    const Case cases[] = {
+        {"nothing at all", "", "", {}, false},
+        {"drivers chosen by the user", "null", "", {}, true},
+        {"a named sound server", "", "tcp:localhost", {}, true},
+        {"a PulseAudio socket", "", "", {run / "pulse" / "native"}, true},
+        {"a PipeWire socket", "", "", {run / "pipewire-0"}, true},
+        {"an ALSA playback device", "", "", {snd / "pcmC0D0p"}, true},
+        {"ALSA capture and control only", "", "", {snd / "pcmC0D0c", snd / "controlC0"}, false},
+        {"a runtime folder without a server", "", "", {run / "bus"}, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(run);
+        fs::remove_all(snd);
+        fs::create_directories(run);
+        fs::create_directories(snd);
+        for (const fs::path& f : c.files) touch(f);
+        EXPECT_EQ(audio_output_present(c.drivers, c.server, run.string(), snd), c.present) << c.what;
+    }
+    // No runtime folder and no /dev/snd at all.
+    EXPECT_FALSE(audio_output_present("", "", "", root / "missing"));
+    fs::remove_all(root);
 }
 
 TEST(OpenAlDevice, LoopbackMixFollowsPitchAndEndsWithTheVoice) {
