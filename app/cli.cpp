@@ -450,7 +450,7 @@ int play_command(Args args) {
         }
     }
     if (!scene.empty()) o.run.scene = scene;
-    else if (!o.run.level) o.run.scene = std::string(kFirstRunScene);
+    if (scene.empty() && !o.run.level) o.run.scene = std::string(kFirstRunScene);
     if (seed) o.run.seed = *seed;
     if (frames) o.max_frames = *frames;
     if (!data_dir.empty()) o.run.data_dir = std::filesystem::path(data_dir);

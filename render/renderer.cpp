@@ -658,7 +658,8 @@ void Renderer::draw_frame() {
                     ++stats_.texts;
                 }
             }
-            if (const Slider* slider = o.get_component<Slider>(); slider && slider->enabled() && !has_visible_graphic(o)) {
+            if (const Slider* slider = o.get_component<Slider>();
+                slider && slider->enabled() && !has_visible_graphic(o)) {
                 // A slider without pictures of its own: a track, its filled part and a handle. An
                 // invisible picture only catches the touches.
                 vertices.clear();

@@ -45,7 +45,7 @@ TEST(TextLayout, WrapsAtSpacesAndAlignsInsideTheRect) {
 TEST(TextLayout, RightToLeftTextWrapsFromItsRightEnd) {
     // Already in display order: the reading starts with the rightmost word.
     TextLayout text;
-    const std::string first = "\uFEE1\uFEFC\uFEB3";         // read first, shown rightmost
+    const std::string first = "\uFEE1\uFEFC\uFEB3";               // read first, shown rightmost
     const std::string second = "\uFE8E\uFE92\uFEA3\uFEAE\uFEE3";  // read second
     const ScreenRect one{0, 0, 600, 200};
     const auto single = text.layout(second + " " + first, {}, 30, one, TextAlignment::upper_right);

@@ -26,8 +26,7 @@ namespace {
         case ArgKind::bool_: return arg.as_bool();
         case ArgKind::string: return arg.as_string();
         case ArgKind::vec3: return Codec<Vec3>::write(arg.as_vec3());
-        case ArgKind::object:
-            return arg.as_object() ? Json{{"object", "@" + arg.as_object()->path()}} : Json(nullptr);
+        case ArgKind::object: return arg.as_object() ? Json{{"object", "@" + arg.as_object()->path()}} : Json(nullptr);
         case ArgKind::none: break;
     }
     return nullptr;

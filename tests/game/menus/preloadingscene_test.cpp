@@ -16,11 +16,22 @@ namespace {
 using FirstRun = MenuScene;
 
 // The first-run screen's seeds, in its order.
-const std::vector<std::string> kFirstRunSeeds = {
-    "consent",         "level_start_count", "which_country", "fake_loading_time_factor",
-    "total_coins",     "level_end_total_fps", "sen_value",   "air_strike_count",
-    "medic_pack_count", "yes_no_rate_us",  "grenade_count",  "rocket_count",
-    "tut",             "rate_us_pressed",   "music_value",   "sound_value"};
+const std::vector<std::string> kFirstRunSeeds = {"consent",
+                                                 "level_start_count",
+                                                 "which_country",
+                                                 "fake_loading_time_factor",
+                                                 "total_coins",
+                                                 "level_end_total_fps",
+                                                 "sen_value",
+                                                 "air_strike_count",
+                                                 "medic_pack_count",
+                                                 "yes_no_rate_us",
+                                                 "grenade_count",
+                                                 "rocket_count",
+                                                 "tut",
+                                                 "rate_us_pressed",
+                                                 "music_value",
+                                                 "sound_value"};
 
 [[nodiscard]] std::vector<std::string> only(const std::vector<std::string>& keys, const std::vector<std::string>& of) {
     std::vector<std::string> out;

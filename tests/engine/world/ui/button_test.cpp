@@ -67,8 +67,9 @@ TEST_F(ButtonTest, AnObjectArgumentReachesTheHandlerAndIsWrittenBackTheSameWay) 
     EXPECT_EQ(written["arg"], Json({{"object", "@/Canvas/Play"}}));
 
     LogCapture logs;
-    EXPECT_THROW(author(R"({"on_click": [{"target": "@/Target", "operation": "hold", "arg": {"object": "@/Nowhere"}}]})"),
-                 ContentError);
+    EXPECT_THROW(
+        author(R"({"on_click": [{"target": "@/Target", "operation": "hold", "arg": {"object": "@/Nowhere"}}]})"),
+        ContentError);
     EXPECT_THROW(author(R"({"on_click": [{"target": "@/Target", "operation": "hold", "arg": {"thing": 1}}]})"),
                  ContentError);
 }
