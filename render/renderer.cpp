@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -32,15 +33,6 @@
 
 namespace bv {
 namespace {
-
-// Whether the object or one under it draws a picture or text of its own.
-[[nodiscard]] bool has_visible_graphic(const GameObject& o) {
-    for (const Graphic* g : o.get_components<Graphic>())
-        if (g->enabled() && g->color.a > 0.0f) return true;
-    for (const GameObject* child : o.children())
-        if (has_visible_graphic(*child)) return true;
-    return false;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Shaders, in the GLSL both OpenGL 3.3 core and OpenGL ES 3.0 accept.
@@ -207,18 +199,6 @@ struct SpriteVertex {
     return img;
 }
 
-// The x and y scale of a UI object relative to its root canvas, for sizing its text the way the
-// layout sizes its rectangle.
-[[nodiscard]] Vec2 ui_scale(const GameObject& object) {
-    Vec2 s{1.0f};
-    for (const GameObject* o = &object; o; o = o->parent()) {
-        if (const Canvas* c = o->get_component<Canvas>(); c && c->is_root()) break;
-        const Vec3 l = o->transform().local_scale();
-        s *= Vec2{l.x, l.y};
-    }
-    return glm::abs(s);
-}
-
 struct MeshDraw {
     const MeshRenderer* renderer = nullptr;
     Mat4 model{1.0f};
@@ -228,6 +208,34 @@ struct MeshDraw {
     bool blended = false;
     bool additive = false;
     bool lit = true;
+};
+
+// What one frame draws, gathered in one pass over the world.
+struct FrameScene {
+    std::vector<Camera*> cameras;
+    std::vector<const MeshRenderer*> renderers;
+    std::vector<const ParticleEffect*> particles;
+    std::vector<Canvas*> canvases;
+    const Light* light = nullptr;
+};
+
+// One camera's view of the world for the passes that draw it.
+struct CameraView {
+    const Camera* camera = nullptr;
+    Vec3 eye{0.0f};
+    Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Mat4 view_rotation{1.0f};
+    Mat4 projection{1.0f};
+    Mat4 view_proj{1.0f};
+};
+
+// The scene's lighting as the mesh shader takes it.
+struct Lighting {
+    Vec3 light_dir{0.0f, -1.0f, 0.0f};
+    Vec3 light_color{0.0f};
+    Vec3 ambient{0.0f};
+    Vec3 fog_color{0.0f};
+    float fog_density = 0.0f;
 };
 
 }  // namespace
@@ -244,6 +252,23 @@ struct Renderer::Impl {
     std::unordered_map<std::string, TextureEntry> textures_by_file;
     std::unordered_map<std::string, std::filesystem::path> fonts;
     TextLayout text;
+    // The last layout of each label: kept while its text, font, size, rectangle and alignment
+    // stay the same (a label's quads depend on nothing else but the glyph atlas).
+    struct CachedText {
+        std::string text;
+        std::filesystem::path font;
+        int pixel_size = 0;
+        ScreenRect rect;
+        TextAlignment alignment = TextAlignment::upper_left;
+        std::uint64_t atlas_generation = 0;
+        std::uint64_t used_in_frame = 0;
+        std::vector<GlyphQuad> quads;
+    };
+    std::unordered_map<const Text*, CachedText> text_cache;
+    std::uint64_t frame_number = 0;
+    // Whether the depth (and stencil) buffer still holds only its clear value: a camera that
+    // would clear nothing else then needs no clear of its own.
+    bool depth_clean = false;
     GLuint sprite_vao = 0, sprite_vbo = 0, sky_vao = 0;
     std::vector<SpriteVertex> batch;
     const GpuTexture* batch_texture = nullptr;
@@ -313,6 +338,22 @@ struct Renderer::Impl {
         for (const UiVertex& v : vertices) batch.push_back({Vec3{v.position, 0.0f}, v.uv, v.color, v.mode});
         stats->ui_quads += static_cast<int>(vertices.size() / 6);
     }
+
+    // ---- the passes of a frame (draw_frame says in which order)
+
+    void clear_frame(int width, int height);
+    // Viewport, scissor and the camera's own clear; false when its viewport is empty.
+    bool begin_camera(const Camera& cam);
+    void sky_pass(const CameraView& view, const Material& sky);
+    [[nodiscard]] std::vector<MeshDraw> mesh_draws(const CameraView& view,
+                                                   const std::vector<const MeshRenderer*>& renderers);
+    void begin_meshes(const CameraView& view, const Lighting& lighting);
+    void mesh_pass(std::span<const MeshDraw> draws, const Lighting& lighting);
+    void end_meshes() { glFrontFace(GL_CCW); }
+    void particle_pass(const CameraView& view, const std::vector<const ParticleEffect*>& particles);
+    void ui_pass(const std::vector<Canvas*>& canvases, int width, int height);
+    void draw_ui_object(const GameObject& o, std::vector<UiVertex>& vertices);
+    [[nodiscard]] const std::vector<GlyphQuad>& text_quads(const Text& label, int pixel_size, const ScreenRect& rect);
 };
 
 Renderer::Renderer(Engine& engine, RendererOptions options) : engine_(engine), impl_(std::make_unique<Impl>()) {
@@ -398,6 +439,353 @@ std::string Renderer::gl_renderer_name() {
 
 RgbaImage Renderer::capture() const { return read_framebuffer(engine_.screen_width(), engine_.screen_height()); }
 
+// ---------------------------------------------------------------------------------------------
+// The frame, pass by pass: gather the world, then for every camera its clear, sky, opaque and
+// transparent meshes and particle effects, then the UI over all of them.
+
+namespace {
+
+[[nodiscard]] FrameScene gather_scene(const Engine& engine) {
+    FrameScene scene;
+    for (const auto& object : engine.objects()) {
+        if (!object->active_in_hierarchy() || object->destroy_requested()) continue;
+        for (const auto& c : object->components()) {
+            if (!c->enabled()) continue;
+            Component* comp = c.get();
+            if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) scene.renderers.push_back(mr);
+            else if (auto* cam = dynamic_cast<Camera*>(comp)) scene.cameras.push_back(cam);
+            else if (auto* pe = dynamic_cast<ParticleEffect*>(comp)) { if (pe->is_playing()) scene.particles.push_back(pe); }
+            else if (auto* cv = dynamic_cast<Canvas*>(comp)) { if (cv->is_root()) scene.canvases.push_back(cv); }
+            else if (auto* l = dynamic_cast<Light*>(comp)) { if (!scene.light) scene.light = l; }
+        }
+    }
+    std::stable_sort(scene.cameras.begin(), scene.cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(scene.canvases.begin(), scene.canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+    return scene;
+}
+
+[[nodiscard]] Lighting scene_lighting(const FrameScene& scene, const RenderSettings& settings) {
+    Lighting l;
+    if (scene.light) {
+        l.light_dir = scene.light->direction();
+        l.light_color = Vec3(scene.light->color) * scene.light->intensity;
+    }
+    l.ambient = Vec3(settings.ambient_light);
+    l.fog_color = Vec3(settings.fog_color);
+    l.fog_density = settings.fog ? std::max(0.0f, settings.fog_density) : 0.0f;
+    return l;
+}
+
+[[nodiscard]] CameraView camera_view(const Camera& cam) {
+    CameraView v;
+    v.camera = &cam;
+    v.eye = cam.transform().position();
+    v.rotation = glm::normalize(cam.transform().rotation());
+    v.view_rotation = glm::mat4_cast(glm::conjugate(v.rotation));
+    const Mat4 view = v.view_rotation * glm::translate(Mat4(1.0f), -v.eye);
+    const float near_clip = std::max(cam.near_clip, 0.001f);
+    const float far_clip = std::max(cam.far_clip, near_clip * 1.01f);
+    const float fov = std::clamp(cam.field_of_view, 0.01f, 179.0f) * kDeg2Rad;
+    v.projection = glm::perspectiveLH_NO(fov, cam.aspect(), near_clip, far_clip);
+    v.view_proj = v.projection * view;
+    return v;
+}
+
+}  // namespace
+
+// Depth and stencil are cleared together: a packed depth-stencil buffer clears as one fill, where
+// depth alone has to keep every stencil byte (a slow per-pixel loop on software GL).
+constexpr GLbitfield kDepthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+
+void Renderer::Impl::clear_frame(int width, int height) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | kDepthStencil);
+    depth_clean = true;
+}
+
+bool Renderer::Impl::begin_camera(const Camera& cam) {
+    const ScreenRect px = cam.pixel_rect();
+    const int x0 = static_cast<int>(std::lround(px.x)), y0 = static_cast<int>(std::lround(px.y));
+    const int x1 = static_cast<int>(std::lround(px.x + px.width)), y1 = static_cast<int>(std::lround(px.y + px.height));
+    if (x1 - x0 < 1 || y1 - y0 < 1) return false;
+    glViewport(x0, y0, x1 - x0, y1 - y0);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    switch (cam.clear_flags) {
+        case CameraClear::skybox:
+        case CameraClear::depth_only:
+            if (!depth_clean) glClear(kDepthStencil);
+            break;
+        case CameraClear::solid_color:
+            glClearColor(cam.background_color.r, cam.background_color.g, cam.background_color.b, 1.0f);
+            glClear(depth_clean ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | kDepthStencil);
+            break;
+        case CameraClear::nothing: break;
+    }
+    return true;
+}
+
+// ---- sky
+
+// Drawn after the opaque meshes at the far plane, so the depth test leaves its (costly) colour
+// to the pixels that nothing covers.
+void Renderer::Impl::sky_pass(const CameraView& view, const Material& sky) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    sky_program->use();
+    const Mat4 inverse = glm::inverse(view.projection * view.view_rotation);
+    glUniformMatrix4fv(u_sky_inverse, 1, GL_FALSE, glm::value_ptr(inverse));
+    const Color tint = sky.color("_Tint", Color{0.5f, 0.5f, 0.5f, 0.5f}) * sky.main_color;
+    glUniform4fv(u_sky_tint, 1, glm::value_ptr(tint));
+    glUniform1f(u_sky_exposure, sky.get_float("_Exposure", 1.0f));
+    glUniform1f(u_sky_rotation, sky.get_float("_Rotation", 0.0f));
+    const GpuTexture* t = sky.main_texture.empty() ? white.get() : texture_named(sky.main_texture);
+    glUniform1f(u_sky_textured, t != white.get() ? 1.0f : 0.0f);
+    glUniform1i(u_sky_texture, 0);
+    t->bind(0);
+    glBindVertexArray(sky_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats->draw_calls;
+}
+
+// ---- meshes
+
+// The camera's meshes: opaque ones first, then blended ones far to near.
+std::vector<MeshDraw> Renderer::Impl::mesh_draws(const CameraView& view,
+                                                 const std::vector<const MeshRenderer*>& renderers) {
+    std::vector<MeshDraw> draws;
+    draws.reserve(renderers.size());
+    for (const MeshRenderer* mr : renderers) {
+        if (!view.camera->renders_layer(mr->game_object().layer())) continue;
+        const Material& shared = mr->shared_material();
+        MeshDraw d;
+        d.renderer = mr;
+        d.model = mr->transform().local_to_world();
+        d.color = mr->color();
+        const bool tinted =
+            mr->overrides.colors.contains(MeshRenderer::kTintColor) || shared.has_color(MeshRenderer::kTintColor);
+        if (tinted) d.color *= mr->material_color(MeshRenderer::kTintColor);
+        d.additive = contains_word(shared.shader, "additive");
+        d.lit = !d.additive && !contains_word(shared.shader, "unlit") && !contains_word(shared.shader, "particle");
+        d.texture = texture_named(mr->texture());
+        d.blended = tinted || d.additive || d.color.a < 0.999f || d.texture->has_alpha();
+        if (d.blended) d.distance = glm::length(Vec3(d.model[3]) - view.eye);
+        draws.push_back(d);
+    }
+    std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+        if (a.blended != b.blended) return !a.blended;
+        return a.blended && a.distance > b.distance;
+    });
+    return draws;
+}
+
+void Renderer::Impl::begin_meshes(const CameraView& view, const Lighting& lighting) {
+    mesh_program->use();
+    glUniformMatrix4fv(u_view_proj, 1, GL_FALSE, glm::value_ptr(view.view_proj));
+    glUniform3fv(u_light_dir, 1, glm::value_ptr(lighting.light_dir));
+    glUniform3fv(u_light_color, 1, glm::value_ptr(lighting.light_color));
+    glUniform3fv(u_ambient, 1, glm::value_ptr(lighting.ambient));
+    glUniform3fv(u_camera, 1, glm::value_ptr(view.eye));
+    glUniform1f(u_fog_density, lighting.fog_density);
+    glUniform1i(u_mesh_texture, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+}
+
+void Renderer::Impl::mesh_pass(std::span<const MeshDraw> draws, const Lighting& lighting) {
+    for (const MeshDraw& d : draws) {
+        const MeshRenderer& mr = *d.renderer;
+        if (d.blended) {
+            glEnable(GL_BLEND);
+            if (d.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+        }
+        const GpuMesh& mesh = *meshes[static_cast<std::size_t>(mr.mesh)];
+        // A mirrored transform turns the winding inside out.
+        const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
+        // Left-handed world, OpenGL's right-handed window: outward triangles come out clockwise.
+        // Set for flat shapes too, whose lighting turns the normal towards the viewer.
+        glFrontFace(mirrored ? GL_CCW : GL_CW);
+        if (mesh.double_sided()) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+        }
+        const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix3fv(u_normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
+        glUniform4fv(u_color, 1, glm::value_ptr(d.color));
+        glUniform1f(u_lit, d.lit ? 1.0f : 0.0f);
+        const Vec3 fog_color = d.additive ? Vec3{0.0f} : lighting.fog_color;
+        glUniform3fv(u_fog_color, 1, glm::value_ptr(fog_color));
+        d.texture->bind(0);
+        mesh.draw();
+        ++stats->meshes;
+        ++stats->draw_calls;
+        depth_clean = false;
+    }
+}
+
+// ---- particle effects: a burst of soft billboards facing the camera, fading over their time
+
+void Renderer::Impl::particle_pass(const CameraView& view, const std::vector<const ParticleEffect*>& particles) {
+    if (particles.empty()) return;
+    sprite_program->use();
+    glUniformMatrix4fv(u_sprite_matrix, 1, GL_FALSE, glm::value_ptr(view.view_proj));
+    glUniform1i(u_sprite_texture, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    const Vec3 right = view.rotation * kRight;
+    const Vec3 up = view.rotation * kUp;
+    batch_texture = nullptr;
+    for (const ParticleEffect* pe : particles) {
+        if (!view.camera->renders_layer(pe->game_object().layer())) continue;
+        const float life = pe->duration > 0.0f ? clamp01(pe->elapsed() / pe->duration) : 0.0f;
+        const float spread = pe->size * (0.15f + 0.6f * (pe->duration > 0.0f ? life : 0.5f));
+        Color color = pe->color;
+        color.a *= 1.0f - life;
+        if (color.a <= 0.0f) continue;
+        use_texture(pe->texture.empty() ? dot.get() : texture_named(pe->texture));
+        static constexpr std::array<Vec2, 5> kOffsets{Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.3f}, Vec2{-0.8f, 0.6f},
+                                                      Vec2{0.4f, -0.9f}, Vec2{-0.5f, -0.5f}};
+        const Vec3 centre = pe->transform().position();
+        for (std::size_t i = 0; i < kOffsets.size(); ++i) {
+            const float half = 0.5f * pe->size * (i == 0 ? 1.0f : 0.55f);
+            const Vec3 c = centre + (right * kOffsets[i].x + up * kOffsets[i].y) * spread;
+            const Vec3 a = c - right * half - up * half, b = c + right * half - up * half,
+                       cc = c + right * half + up * half, e = c - right * half + up * half;
+            for (auto [p, uv] : {std::pair{a, Vec2{0, 0}}, {b, Vec2{1, 0}}, {cc, Vec2{1, 1}}, {a, Vec2{0, 0}},
+                                 {cc, Vec2{1, 1}}, {e, Vec2{0, 1}}})
+                batch.push_back({p, uv, color, 0.0f});
+        }
+        ++stats->particles;
+    }
+    flush();
+}
+
+// ---- the UI, over every camera
+
+void Renderer::Impl::ui_pass(const std::vector<Canvas*>& canvases, int width, int height) {
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    if (canvases.empty()) return;
+    sprite_program->use();
+    const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
+    glUniformMatrix4fv(u_sprite_matrix, 1, GL_FALSE, glm::value_ptr(ortho));
+    glUniform1i(u_sprite_texture, 0);
+    batch_texture = nullptr;
+    std::vector<UiVertex> vertices;
+    ++frame_number;
+    for (const Canvas* c : canvases) draw_ui_object(c->game_object(), vertices);
+    flush();
+    // Labels not drawn this frame (hidden, destroyed) let go of their layouts.
+    if (text_cache.size() > 256) std::erase_if(text_cache, [&](const auto& e) { return e.second.used_in_frame != frame_number; });
+}
+
+const std::vector<GlyphQuad>& Renderer::Impl::text_quads(const Text& label, int pixel_size, const ScreenRect& rect) {
+    CachedText& c = text_cache[&label];
+    const std::filesystem::path& font = font_file(label.font);
+    c.used_in_frame = frame_number;
+    if (c.pixel_size == pixel_size && c.rect == rect && c.alignment == label.alignment &&
+        c.atlas_generation == text.atlas_generation() && c.text == label.text && c.font == font)
+        return c.quads;
+    // A layout that fills the atlas starts it over, and with it any quads already made: keeping
+    // the generation from before makes such a label lay out again next frame.
+    const std::uint64_t generation = text.atlas_generation();
+    ++stats->text_layouts;
+    c.quads = text.layout(label.text, font, pixel_size, rect, label.alignment);
+    c.text = label.text;
+    c.font = font;
+    c.pixel_size = pixel_size;
+    c.rect = rect;
+    c.alignment = label.alignment;
+    c.atlas_generation = generation;
+    return c.quads;
+}
+
+// Children draw over their parents, later siblings over earlier ones.
+void Renderer::Impl::draw_ui_object(const GameObject& o, std::vector<UiVertex>& vertices) {
+    if (!o.active_in_hierarchy() || o.destroy_requested()) return;
+    if (const Canvas* c = o.get_component<Canvas>(); c && !c->enabled()) return;
+    const ScreenRect rect = ui_screen_rect(o);
+    // A button that cannot be pressed shows it, as its pictures dim.
+    Color dim{1.0f};
+    if (const Button* b = o.get_component<Button>(); b && b->enabled() && !b->interactable)
+        dim = Color{0.78f, 0.78f, 0.78f, 0.5f};
+    for (const auto& comp : o.components()) {
+        if (!comp->enabled()) continue;
+        // Fully transparent pictures (an invisible area that only catches touches) cost a
+        // screen of blending on software GL and change nothing.
+        if (const auto* img = dynamic_cast<const Image*>(comp.get())) {
+            const Color color = img->color * dim;
+            if (color.a <= 0.0f) continue;
+            vertices.clear();
+            append_image(vertices, rect, Vec4{0, 0, 1, 1}, color, img->image_type, img->fill_method, img->fill_amount);
+            add_ui(vertices, img->sprite.empty() ? white.get() : texture_named(img->sprite));
+        } else if (const auto* raw = dynamic_cast<const RawImage*>(comp.get())) {
+            if ((raw->color * dim).a <= 0.0f) continue;
+            vertices.clear();
+            append_rect(vertices, rect, raw->uv_rect, raw->color * dim);
+            const GpuTexture* t = raw->texture ? texture_file(raw->texture->file) : white.get();
+            add_ui(vertices, t);
+        } else if (const auto* label = dynamic_cast<const Text*>(comp.get())) {
+            if (label->text.empty()) continue;
+            // Text grows with the canvas scale and the widgets' own scale, as its rectangle does.
+            const Vec2 s = ui_screen_scale(o);
+            const int px = static_cast<int>(std::lround(static_cast<float>(label->font_size) * s.y));
+            const std::vector<GlyphQuad>& quads = text_quads(*label, px, rect);
+            if (text.take_atlas_changed()) {
+                // Quads already batched with the atlas go out before it changes.
+                if (batch_texture == glyph_atlas.get()) flush();
+                glyph_atlas->update_coverage(text.atlas().data());
+            }
+            vertices.clear();
+            for (const GlyphQuad& q : quads) append_rect(vertices, q.rect, q.uv, label->color * dim, 1.0f);
+            add_ui(vertices, glyph_atlas.get());
+            ++stats->texts;
+        }
+    }
+    if (const Slider* slider = o.get_component<Slider>();
+        slider && slider->enabled() && !o.get_component_in_children<Graphic>()) {
+        // A slider without pictures of its own: a track, its filled part and a handle.
+        vertices.clear();
+        const float t = slider->normalized_value();
+        ScreenRect track{rect.x, rect.y + rect.height * 0.35f, rect.width, rect.height * 0.3f};
+        append_rect(vertices, track, Vec4{0, 0, 1, 1}, Color{0.25f, 0.25f, 0.25f, 0.9f} * dim);
+        ScreenRect fill = track;
+        fill.width *= t;
+        append_rect(vertices, fill, Vec4{0, 0, 1, 1}, Color{0.85f, 0.65f, 0.15f, 1.0f} * dim);
+        const float side = rect.height;
+        append_rect(vertices, ScreenRect{rect.x + t * rect.width - 0.5f * side, rect.y, side, side}, Vec4{0, 0, 1, 1},
+                    Color{0.95f, 0.95f, 0.95f, 1.0f} * dim);
+        add_ui(vertices, white.get());
+    }
+    for (const GameObject* child : o.children()) draw_ui_object(*child, vertices);
+}
+
 void Renderer::draw_frame() {
     Impl& r = *impl_;
     stats_ = FrameStats{};
@@ -406,279 +794,30 @@ void Renderer::draw_frame() {
     const int height = engine_.screen_height();
     if (width <= 0 || height <= 0) return;
 
-    // One pass over the world gathers what every camera and the UI need.
-    std::vector<Camera*> cameras;
-    std::vector<const MeshRenderer*> renderers;
-    std::vector<const ParticleEffect*> particles;
-    std::vector<Canvas*> canvases;
-    const Light* light = nullptr;
-    for (const auto& object : engine_.objects()) {
-        if (!object->active_in_hierarchy() || object->destroy_requested()) continue;
-        for (const auto& c : object->components()) {
-            if (!c->enabled()) continue;
-            Component* comp = c.get();
-            if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) renderers.push_back(mr);
-            else if (auto* cam = dynamic_cast<Camera*>(comp)) cameras.push_back(cam);
-            else if (auto* pe = dynamic_cast<ParticleEffect*>(comp)) { if (pe->is_playing()) particles.push_back(pe); }
-            else if (auto* cv = dynamic_cast<Canvas*>(comp)) { if (cv->is_root()) canvases.push_back(cv); }
-            else if (auto* l = dynamic_cast<Light*>(comp)) { if (!light) light = l; }
-        }
-    }
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
-
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
+    const FrameScene scene = gather_scene(engine_);
     const RenderSettings& settings = render_settings(engine_);
-    const Vec3 light_dir = light ? light->direction() : Vec3{0.0f, -1.0f, 0.0f};
-    const Vec3 light_color = light ? Vec3(light->color) * light->intensity : Vec3{0.0f};
-    const float fog_density = settings.fog ? std::max(0.0f, settings.fog_density) : 0.0f;
+    const Lighting lighting = scene_lighting(scene, settings);
 
-    for (Camera* cam : cameras) {
-        const ScreenRect px = cam->pixel_rect();
-        const int x0 = static_cast<int>(std::lround(px.x)), y0 = static_cast<int>(std::lround(px.y));
-        const int x1 = static_cast<int>(std::lround(px.x + px.width)), y1 = static_cast<int>(std::lround(px.y + px.height));
-        if (x1 - x0 < 1 || y1 - y0 < 1) continue;
+    r.clear_frame(width, height);
+    for (const Camera* cam : scene.cameras) {
+        if (!r.begin_camera(*cam)) continue;
         ++stats_.cameras;
-        glViewport(x0, y0, x1 - x0, y1 - y0);
-        glScissor(x0, y0, x1 - x0, y1 - y0);
-        glEnable(GL_SCISSOR_TEST);
-        glDepthMask(GL_TRUE);
-        switch (cam->clear_flags) {
-            case CameraClear::skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
-            case CameraClear::solid_color:
-                glClearColor(cam->background_color.r, cam->background_color.g, cam->background_color.b, 1.0f);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                break;
-            case CameraClear::depth_only: glClear(GL_DEPTH_BUFFER_BIT); break;
-            case CameraClear::nothing: break;
+        const CameraView view = camera_view(*cam);
+        const std::vector<MeshDraw> draws = r.mesh_draws(view, scene.renderers);
+        const auto first_blended =
+            std::find_if(draws.begin(), draws.end(), [](const MeshDraw& d) { return d.blended; });
+        r.begin_meshes(view, lighting);
+        r.mesh_pass(std::span(draws.begin(), first_blended), lighting);  // opaque
+        r.end_meshes();
+        if (cam->clear_flags == CameraClear::skybox) r.sky_pass(view, settings.skybox);
+        if (first_blended != draws.end()) {
+            r.begin_meshes(view, lighting);
+            r.mesh_pass(std::span(first_blended, draws.end()), lighting);  // transparent, far to near
+            r.end_meshes();
         }
-
-        const Vec3 eye = cam->transform().position();
-        const Quat rot = glm::normalize(cam->transform().rotation());
-        const Mat4 view_rot = glm::mat4_cast(glm::conjugate(rot));
-        const Mat4 view = view_rot * glm::translate(Mat4(1.0f), -eye);
-        const float near_clip = std::max(cam->near_clip, 0.001f);
-        const float far_clip = std::max(cam->far_clip, near_clip * 1.01f);
-        const float fov = std::clamp(cam->field_of_view, 0.01f, 179.0f) * kDeg2Rad;
-        const Mat4 proj = glm::perspectiveLH_NO(fov, cam->aspect(), near_clip, far_clip);
-        const Mat4 view_proj = proj * view;
-
-        if (cam->clear_flags == CameraClear::skybox) {
-            const Material& sky = settings.skybox;
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_BLEND);
-            glDisable(GL_CULL_FACE);
-            r.sky_program->use();
-            const Mat4 inverse = glm::inverse(proj * view_rot);
-            glUniformMatrix4fv(r.u_sky_inverse, 1, GL_FALSE, glm::value_ptr(inverse));
-            const Color tint = sky.color("_Tint", Color{0.5f, 0.5f, 0.5f, 0.5f}) * sky.main_color;
-            glUniform4fv(r.u_sky_tint, 1, glm::value_ptr(tint));
-            glUniform1f(r.u_sky_exposure, sky.get_float("_Exposure", 1.0f));
-            glUniform1f(r.u_sky_rotation, sky.get_float("_Rotation", 0.0f));
-            const GpuTexture* t = sky.main_texture.empty() ? r.white.get() : r.texture_named(sky.main_texture);
-            glUniform1f(r.u_sky_textured, t != r.white.get() ? 1.0f : 0.0f);
-            glUniform1i(r.u_sky_texture, 0);
-            t->bind(0);
-            glBindVertexArray(r.sky_vao);
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.draw_calls;
-        }
-
-        // Meshes: opaque first, then blended ones far to near.
-        std::vector<MeshDraw> draws;
-        draws.reserve(renderers.size());
-        for (const MeshRenderer* mr : renderers) {
-            if (!cam->renders_layer(mr->game_object().layer())) continue;
-            const Material& shared = mr->shared_material();
-            MeshDraw d;
-            d.renderer = mr;
-            d.model = mr->transform().local_to_world();
-            d.color = mr->color();
-            const bool tinted = mr->overrides.colors.contains(MeshRenderer::kTintColor) ||
-                                shared.has_color(MeshRenderer::kTintColor);
-            if (tinted) d.color *= mr->material_color(MeshRenderer::kTintColor);
-            d.additive = contains_word(shared.shader, "additive");
-            d.lit = !d.additive && !contains_word(shared.shader, "unlit") && !contains_word(shared.shader, "particle");
-            d.texture = r.texture_named(mr->texture());
-            d.blended = tinted || d.additive || d.color.a < 0.999f || d.texture->has_alpha();
-            if (d.blended) d.distance = glm::length(Vec3(d.model[3]) - eye);
-            draws.push_back(d);
-        }
-        std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
-            if (a.blended != b.blended) return !a.blended;
-            return a.blended && a.distance > b.distance;
-        });
-
-        r.mesh_program->use();
-        glUniformMatrix4fv(r.u_view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-        glUniform3fv(r.u_light_dir, 1, glm::value_ptr(light_dir));
-        glUniform3fv(r.u_light_color, 1, glm::value_ptr(light_color));
-        glUniform3fv(r.u_ambient, 1, glm::value_ptr(Vec3(settings.ambient_light)));
-        glUniform3fv(r.u_camera, 1, glm::value_ptr(eye));
-        glUniform1f(r.u_fog_density, fog_density);
-        glUniform1i(r.u_mesh_texture, 0);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        for (const MeshDraw& d : draws) {
-            const MeshRenderer& mr = *d.renderer;
-            const bool lit = d.lit;
-            const Color color = d.color;
-            if (d.blended) {
-                glEnable(GL_BLEND);
-                if (d.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glDepthMask(GL_FALSE);
-            } else {
-                glDisable(GL_BLEND);
-                glDepthMask(GL_TRUE);
-            }
-            const GpuMesh& mesh = *r.meshes[static_cast<std::size_t>(mr.mesh)];
-            // A mirrored transform turns the winding inside out.
-            const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
-            // Left-handed world, OpenGL's right-handed window: outward triangles come out clockwise.
-            // Set for flat shapes too, whose lighting turns the normal towards the viewer.
-            glFrontFace(mirrored ? GL_CCW : GL_CW);
-            if (mesh.double_sided()) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-            }
-            const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
-            glUniformMatrix4fv(r.u_model, 1, GL_FALSE, glm::value_ptr(d.model));
-            glUniformMatrix3fv(r.u_normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
-            glUniform4fv(r.u_color, 1, glm::value_ptr(color));
-            glUniform1f(r.u_lit, lit ? 1.0f : 0.0f);
-            const Vec3 fog_color = d.additive ? Vec3{0.0f} : Vec3(settings.fog_color);
-            glUniform3fv(r.u_fog_color, 1, glm::value_ptr(fog_color));
-            d.texture->bind(0);
-            mesh.draw();
-            ++stats_.meshes;
-            ++stats_.draw_calls;
-        }
-        glFrontFace(GL_CCW);
-
-        // Particle effects: a burst of soft billboards facing the camera, fading over their time.
-        if (!particles.empty()) {
-            r.sprite_program->use();
-            glUniformMatrix4fv(r.u_sprite_matrix, 1, GL_FALSE, glm::value_ptr(view_proj));
-            glUniform1i(r.u_sprite_texture, 0);
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            glDepthMask(GL_FALSE);
-            glDisable(GL_CULL_FACE);
-            const Vec3 right = rot * kRight;
-            const Vec3 up = rot * kUp;
-            r.batch_texture = nullptr;
-            for (const ParticleEffect* pe : particles) {
-                if (!cam->renders_layer(pe->game_object().layer())) continue;
-                const float life = pe->duration > 0.0f ? clamp01(pe->elapsed() / pe->duration) : 0.0f;
-                const float spread = pe->size * (0.15f + 0.6f * (pe->duration > 0.0f ? life : 0.5f));
-                Color color = pe->color;
-                color.a *= 1.0f - life;
-                if (color.a <= 0.0f) continue;
-                r.use_texture(pe->texture.empty() ? r.dot.get() : r.texture_named(pe->texture));
-                static constexpr std::array<Vec2, 5> kOffsets{Vec2{0.0f, 0.0f}, Vec2{1.0f, 0.3f}, Vec2{-0.8f, 0.6f},
-                                                              Vec2{0.4f, -0.9f}, Vec2{-0.5f, -0.5f}};
-                const Vec3 centre = pe->transform().position();
-                for (std::size_t i = 0; i < kOffsets.size(); ++i) {
-                    const float half = 0.5f * pe->size * (i == 0 ? 1.0f : 0.55f);
-                    const Vec3 c = centre + (right * kOffsets[i].x + up * kOffsets[i].y) * spread;
-                    const Vec3 a = c - right * half - up * half, b = c + right * half - up * half,
-                               cc = c + right * half + up * half, e = c - right * half + up * half;
-                    for (auto [p, uv] : {std::pair{a, Vec2{0, 0}}, {b, Vec2{1, 0}}, {cc, Vec2{1, 1}}, {a, Vec2{0, 0}},
-                                         {cc, Vec2{1, 1}}, {e, Vec2{0, 1}}})
-                        r.batch.push_back({p, uv, color, 0.0f});
-                }
-                ++stats_.particles;
-            }
-            r.flush();
-        }
+        r.particle_pass(view, scene.particles);
     }
-
-    // The UI, over every camera.
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    if (!canvases.empty()) {
-        r.sprite_program->use();
-        const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-        glUniformMatrix4fv(r.u_sprite_matrix, 1, GL_FALSE, glm::value_ptr(ortho));
-        glUniform1i(r.u_sprite_texture, 0);
-        r.batch_texture = nullptr;
-        std::vector<UiVertex> vertices;
-
-        // Children draw over their parents, later siblings over earlier ones.
-        std::function<void(const GameObject&)> draw_object = [&](const GameObject& o) {
-            if (!o.active_in_hierarchy() || o.destroy_requested()) return;
-            if (const Canvas* c = o.get_component<Canvas>(); c && !c->enabled()) return;
-            const ScreenRect rect = ui_screen_rect(o);
-            // A button that cannot be pressed shows it, as its pictures dim.
-            Color dim{1.0f};
-            if (const Button* b = o.get_component<Button>(); b && b->enabled() && !b->interactable)
-                dim = Color{0.78f, 0.78f, 0.78f, 0.5f};
-            for (const auto& comp : o.components()) {
-                if (!comp->enabled()) continue;
-                if (const auto* img = dynamic_cast<const Image*>(comp.get())) {
-                    vertices.clear();
-                    append_image(vertices, rect, Vec4{0, 0, 1, 1}, img->color * dim, img->image_type, img->fill_method,
-                                 img->fill_amount);
-                    r.add_ui(vertices, img->sprite.empty() ? r.white.get() : r.texture_named(img->sprite));
-                } else if (const auto* raw = dynamic_cast<const RawImage*>(comp.get())) {
-                    vertices.clear();
-                    append_rect(vertices, rect, raw->uv_rect, raw->color * dim);
-                    const GpuTexture* t = raw->texture ? r.texture_file(raw->texture->file) : r.white.get();
-                    r.add_ui(vertices, t);
-                } else if (const auto* text = dynamic_cast<const Text*>(comp.get())) {
-                    if (text->text.empty()) continue;
-                    const Vec2 s = ui_scale(o);
-                    const int px = static_cast<int>(std::lround(static_cast<float>(text->font_size) * s.y));
-                    std::vector<GlyphQuad> quads = r.text.layout(text->text, r.font_file(text->font), px, rect,
-                                                                 text->alignment);
-                    if (r.text.take_atlas_changed()) {
-                        // Quads already batched with the atlas go out before it changes.
-                        if (r.batch_texture == r.glyph_atlas.get()) r.flush();
-                        r.glyph_atlas->update_coverage(r.text.atlas().data());
-                    }
-                    vertices.clear();
-                    for (const GlyphQuad& q : quads) append_rect(vertices, q.rect, q.uv, text->color * dim, 1.0f);
-                    r.add_ui(vertices, r.glyph_atlas.get());
-                    ++stats_.texts;
-                }
-            }
-            if (const Slider* slider = o.get_component<Slider>();
-                slider && slider->enabled() && !has_visible_graphic(o)) {
-                // A slider without pictures of its own: a track, its filled part and a handle. An
-                // invisible picture only catches the touches.
-                vertices.clear();
-                const float t = slider->normalized_value();
-                ScreenRect track{rect.x, rect.y + rect.height * 0.35f, rect.width, rect.height * 0.3f};
-                append_rect(vertices, track, Vec4{0, 0, 1, 1}, Color{0.25f, 0.25f, 0.25f, 0.9f} * dim);
-                ScreenRect fill = track;
-                fill.width *= t;
-                append_rect(vertices, fill, Vec4{0, 0, 1, 1}, Color{0.85f, 0.65f, 0.15f, 1.0f} * dim);
-                const float side = rect.height;
-                append_rect(vertices, ScreenRect{rect.x + t * rect.width - 0.5f * side, rect.y, side, side},
-                            Vec4{0, 0, 1, 1}, Color{0.95f, 0.95f, 0.95f, 1.0f} * dim);
-                r.add_ui(vertices, r.white.get());
-            }
-            for (const GameObject* child : o.children()) draw_object(*child);
-        };
-        for (const Canvas* c : canvases) draw_object(c->game_object());
-        r.flush();
-    }
+    r.ui_pass(scene.canvases, width, height);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);

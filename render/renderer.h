@@ -1,6 +1,7 @@
 // Draws the engine's world with OpenGL: every enabled camera in depth order into its viewport
-// (sky or clear colour, meshes lit by one directional light and the ambient light, fog,
-// particle billboards), then the UI of every root Canvas in sort order. The frame is the
+// (its clear, opaque meshes lit by one directional light and the ambient light, with fog, then
+// the sky behind them, blended meshes far to near, particle billboards), then the UI of every
+// root Canvas in sort order. The frame is the
 // engine's screen size, the same one cameras and UI layout use, so touches and pixels agree.
 // Needs a current context; attach() makes it step 8 of every engine frame.
 #pragma once
@@ -28,6 +29,7 @@ struct FrameStats {
     int particles = 0;
     int ui_quads = 0;
     int texts = 0;
+    int text_layouts = 0;  // labels laid out anew (the others reused their last layout)
     int draw_calls = 0;
 };
 

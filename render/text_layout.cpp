@@ -254,6 +254,7 @@ struct TextLayout::Impl {
         shelf_x = shelf_y = 1;
         shelf_h = 0;
         owner.atlas_changed_ = true;
+        ++owner.atlas_generation_;
     }
 };
 

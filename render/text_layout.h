@@ -39,6 +39,8 @@ public:
     [[nodiscard]] const std::vector<std::uint8_t>& atlas() const { return atlas_; }
     // True once after glyphs were added, so the caller uploads the atlas again.
     [[nodiscard]] bool take_atlas_changed();
+    // Grows each time the atlas starts over: quads laid out before then point at old places.
+    [[nodiscard]] std::uint64_t atlas_generation() const { return atlas_generation_; }
 
 private:
     struct Impl;
@@ -46,6 +48,7 @@ private:
     int atlas_size_;
     std::vector<std::uint8_t> atlas_;
     bool atlas_changed_ = true;
+    std::uint64_t atlas_generation_ = 0;
 };
 
 }  // namespace bv

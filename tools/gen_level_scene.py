@@ -2,8 +2,11 @@
 """Writes content/scenes/1.json, the level scene: HUD with all its panels, the player's cameras
 and rifle model, light, sky and the tagged helper objects.
 
-Laying a 1280 x 800 UI out by hand in JSON is error-prone, so the layout lives here as code;
-the output is committed. Standard library only. Run:  python3 tools/gen_level_scene.py
+Laying a UI out by hand in JSON is error-prone, so the layout lives here as code; the output is
+committed. The HUD is authored at 1280 x 800 and its canvas scaler fits that area into any
+window (the smaller of the width and height ratios); anchors keep the top bar across the top,
+the pause button in the top right corner, the item buttons bottom right and the zoom slider at
+the left edge, whatever the window's shape. Standard library only. Run:  python3 tools/gen_level_scene.py
 """
 import json
 import os
@@ -83,9 +86,20 @@ def show(path, on):
     return {"target": path, "type": "GameObject", "operation": "set_active", "arg": on}
 
 
-def button(name, caption, pos, size, color, bindings, anchor=(0.5, 0.5), pivot=None, font=30, active=True):
+def button_fields(bindings, default=False, cancel=False):
+    """default: Return and Space press it; cancel: Escape and Backspace (the back button) do."""
+    fields = {"on_click": bindings}
+    if default:
+        fields["default_button"] = True
+    if cancel:
+        fields["cancel_button"] = True
+    return {"type": "Button", "fields": fields}
+
+
+def button(name, caption, pos, size, color, bindings, anchor=(0.5, 0.5), pivot=None, font=30, active=True,
+           default=False, cancel=False):
     return obj(name, [rect(anchor, pos, size, pivot), image(color, "button", raycast=True),
-                      {"type": "Button", "fields": {"on_click": bindings}}],
+                      button_fields(bindings, default, cancel)],
                [label("Label", caption, (0, 0), size, font)], active=active)
 
 
@@ -122,12 +136,13 @@ def start_panel():
         *rows,
         label("Hint", "Hold to aim through the scope, lift to fire", (0, -150), (600, 32), 20, LIGHT),
         button("Play", "PLAY", (0, -222), (280, 84), GREEN_BTN,
-               [call("start_the_game", type_name="game_starter")], font=40),
+               [call("start_the_game", type_name="game_starter")], font=40, default=True),
     ], active=True)
 
 
 def ingame_panel():
-    top = obj("TopBar", [rect((0, 1), (0, 0), (0, 80), pivot=(0.5, 1), anchor_max=(1, 1)), image(BAR)], [
+    # The bar takes the touches that land on it: a finger on the score or the clock is no aim.
+    top = obj("TopBar", [rect((0, 1), (0, 0), (0, 80), pivot=(0.5, 1), anchor_max=(1, 1)), image(BAR, raycast=True)], [
         obj("ScoreBox", [rect((0, 0.5), (16, 0), (230, 70), pivot=(0, 0.5))], [
             label("Caption", "SCORE", (0, 20), (230, 24), 16, LIGHT, "middle_left"),
             label("ScoreText", "0/0", (0, -10), (230, 44), 36, WHITE, "middle_left")]),
@@ -147,24 +162,30 @@ def ingame_panel():
             label("HealthText", "100", (48, -10), (100, 44), 36, WHITE, "middle_left", anchor=(0, 0.5), pivot=(0, 0.5))]),
         armour_box(),
         obj("Pause", [rect((1, 0.5), (-14, 0), (64, 64), pivot=(1, 0.5)), image(GREY_BTN, "button", raycast=True),
-                      {"type": "Button", "fields": {"on_click": [call("paused_btn_pressed")]}}],
+                      button_fields([call("paused_btn_pressed")], cancel=True)],
             [obj("Icon", [rect((0.5, 0.5), (0, 0), (48, 48)), image(WHITE, "icon_pause")])]),
     ])
 
     def item_button(name, sprite, color, y, operation, count_name, caption):
         return obj(name, [rect((1, 0), (-24, y), (112, 112), pivot=(1, 0)), image(color, "button", raycast=True),
-                          {"type": "Button", "fields": {"on_click": [call(operation)]}}], [
+                          button_fields([call(operation)])], [
             obj("Icon", [rect((0.5, 0.5), (0, 8), (70, 70)), image(WHITE, sprite)]),
             label("Caption", caption, (0, -40), (112, 24), 16, WHITE),
             obj("Badge", [rect((1, 1), (8, 8), (40, 40), pivot=(1, 1)), image(RED, "button")],
                 [label(count_name, "0", (0, 0), (40, 40), 22, WHITE)]),
         ])
 
+    # A finger drags the handle along the track; the fill shows how far the zoom is turned in.
+    track = "@/HUD/Ingame/ZoomSlider/Track/"
     slider = obj("ZoomSlider", [rect((0, 0.5), (24, -30), (60, 360), pivot=(0, 0.5)), image(BAR, "button", raycast=True),
-                                {"type": "Slider", "fields": {"min_value": 0, "max_value": 1, "value": 0, "direction": "bottom_to_top"}}], [
+                                {"type": "Slider", "fields": {"min_value": 0, "max_value": 1, "value": 0, "direction": "bottom_to_top",
+                                                              "fill_rect": track + "Fill", "handle_rect": track + "Handle"}}], [
         label("Plus", "+", (0, 150), (60, 50), 40, WHITE),
         label("Minus", "-", (0, -150), (60, 50), 40, WHITE),
-        obj("Track", [rect((0.5, 0.5), (0, 0), (8, 230)), image(LIGHT)]),
+        obj("Track", [rect((0.5, 0.5), (0, 0), (8, 230)), image(LIGHT)], [
+            obj("Fill", [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 0)), image(GOLD)]),
+            obj("Handle", [rect((0.5, 0), (0, 0), (44, 18)), image(WHITE, "button")]),
+        ]),
         label("Caption", "ZOOM", (0, 205), (90, 30), 18, LIGHT),
     ])
     return obj("Ingame", [stretch()], [
@@ -182,13 +203,20 @@ def ingame_panel():
 def zoom_panel():
     # Always active, so "enable_time_bar" finds it by its tag; the scope picture inside follows the
     # rifle's zoom, and the time bar is shown and hidden by the aim timer's messages.
+    # The sight is the largest square the screen holds (its circle touches the shorter edges);
+    # black bars reach from its sides far beyond any screen edge, so no scene shows round it.
+    far = 6000
     return obj("ZoomPanel", [stretch(), {"type": "enable_time_for_shoot", "fields": {"time_bar": "@/HUD/ZoomPanel/TimeBar"}},
                              {"type": "zoom_overlay", "fields": {"overlay": "@/HUD/ZoomPanel/Scope",
                                                                  "hide_while_zoomed": ["@/Player/Rig/MainCamera/Arms/Rifle/Model"]}}], [
         obj("Scope", [stretch()], [
-            obj("Sight", [rect((0.5, 0.5), (0, 0), (800, 800)), image(WHITE, "scope_overlay")]),
-            obj("LeftBar", [rect((0, 0), (0, 0), (242, 0), pivot=(0, 0.5), anchor_max=(0, 1)), image([0, 0, 0, 1])]),
-            obj("RightBar", [rect((1, 0), (0, 0), (242, 0), pivot=(1, 0.5), anchor_max=(1, 1)), image([0, 0, 0, 1])]),
+            obj("Sight", [rect((0.5, 0.5), (0, 0), (800, 800)), image(WHITE, "scope_overlay"),
+                          {"type": "AspectRatioFitter", "fields": {"aspect_ratio": 1}}], [
+                obj("LeftBar", [rect((0, 0), (0, 0), (far, 2 * far), pivot=(1, 0.5), anchor_max=(0, 1)), image([0, 0, 0, 1])]),
+                obj("RightBar", [rect((1, 0), (0, 0), (far, 2 * far), pivot=(0, 0.5), anchor_max=(1, 1)), image([0, 0, 0, 1])]),
+                obj("TopBar", [rect((0, 1), (0, 0), (0, far), pivot=(0.5, 0), anchor_max=(1, 1)), image([0, 0, 0, 1])]),
+                obj("BottomBar", [rect((0, 0), (0, 0), (0, far), pivot=(0.5, 1), anchor_max=(1, 0)), image([0, 0, 0, 1])]),
+            ]),
             obj("TimeBarBack", [rect((0.5, 0), (0, 44), (424, 26), pivot=(0.5, 0)), image([0.1, 0.1, 0.1, 0.8], "time_bar")]),
         ], active=False),
         obj("TimeBar", [rect((0.5, 0), (0, 46), (416, 22), pivot=(0.5, 0)),
@@ -266,7 +294,8 @@ def panels():
     return [
         dialog("PausePanel", (480, 340), [
             label("Title", "PAUSED", (0, 110), (400, 60), 46, WHITE),
-            button("Resume", "RESUME", (0, 10), (280, 72), GREEN_BTN, [call("resume_pressed")]),
+            # Back (Escape) pauses through the HUD's pause button and resumes from here.
+            button("Resume", "RESUME", (0, 10), (280, 72), GREEN_BTN, [call("resume_pressed")], default=True, cancel=True),
             button("Restart", "RESTART", (0, -80), (280, 72), BLUE_BTN, [call("start_play")]),
         ]),
         success_panel(),
@@ -275,36 +304,38 @@ def panels():
             label("Line", "The required score was not reached.", (0, 55), (520, 36), 22, LIGHT),
             label("Line2", "Steady your aim and try again!", (0, 20), (520, 36), 22, LIGHT),
             button("Home", "HOME", (-120, -110), (210, 72), GREY_BTN, [call("home_btn_pressed")]),
-            button("Restart", "RETRY", (120, -110), (210, 72), BLUE_BTN, [call("restart_btn_pressed")]),
+            button("Restart", "RETRY", (120, -110), (210, 72), BLUE_BTN, [call("restart_btn_pressed")], default=True),
         ]),
         small_dialog("RewardPanel", "REWARD!", "Supplies for reaching a new level", [
-            button("Ok", "OK", (0, -110), (200, 64), GREEN_BTN, [call("reward_okay_pressed")])], [
+            button("Ok", "OK", (0, -110), (200, 64), GREEN_BTN, [call("reward_okay_pressed")], default=True, cancel=True)], [
             obj("MedicIcon", [rect((0.5, 0.5), (-150, -20), (60, 60)), image(WHITE, "icon_medic")]),
             label("MedicKits", "0", (-80, -20), (80, 50), 34, WHITE, "middle_left", pivot=(0, 0.5)),
             obj("AirIcon", [rect((0.5, 0.5), (60, -20), (60, 60)), image(ORANGE_BTN, "icon_air_strike")]),
             label("AirStrikes", "0", (130, -20), (80, 50), 34, WHITE, "middle_left", pivot=(0, 0.5))]),
         small_dialog("RatePanel", "RATE US", "Enjoying the range? Tell others!", [
             button("Rate", "RATE", (-110, -100), (190, 64), GREEN_BTN, [call("rate_us_pressed")]),
-            button("Later", "LATER", (110, -100), (190, 64), GREY_BTN, [show(box("RatePanel"), False)])]),
+            button("Later", "LATER", (110, -100), (190, 64), GREY_BTN, [show(box("RatePanel"), False)], cancel=True)]),
         small_dialog("RateCheck", "DO YOU LIKE IT?", "Are you enjoying the game?", [
             button("Yes", "YES", (-110, -100), (190, 64), GREEN_BTN, [call("yes_or_no", 1)]),
-            button("No", "NO", (110, -100), (190, 64), GREY_BTN, [call("yes_or_no", 0)])]),
+            button("No", "NO", (110, -100), (190, 64), GREY_BTN, [call("yes_or_no", 0)], cancel=True)]),
         small_dialog("SharePanel", "SHARE", "Share the game and earn 100 coins", [
             button("Share", "SHARE", (-110, -100), (190, 64), GREEN_BTN, [call("share_game")]),
-            button("Close", "CLOSE", (110, -100), (190, 64), GREY_BTN, [call("share_close_btn")])]),
+            button("Close", "CLOSE", (110, -100), (190, 64), GREY_BTN, [call("share_close_btn")], cancel=True)]),
         small_dialog("DoubledPanel", "COINS DOUBLED", "Your coins for this level:", [
-            button("Ok", "OK", (0, -110), (200, 64), GREEN_BTN, [call("ok_pressed_doubled")])], [
+            button("Ok", "OK", (0, -110), (200, 64), GREEN_BTN, [call("ok_pressed_doubled")], default=True, cancel=True)], [
             label("Amount", "0", (0, -20), (300, 56), 44, GOLD)]),
         small_dialog("AddedCoinsPanel", "COINS ADDED", "The coins are in your purse.", [
-            button("Ok", "OK", (0, -100), (200, 64), GREEN_BTN, [call("added_coins_panel_ok_button")])]),
+            button("Ok", "OK", (0, -100), (200, 64), GREEN_BTN, [call("added_coins_panel_ok_button")], default=True,
+                   cancel=True)]),
         small_dialog("ShareAddedCoins", "THANK YOU", "100 coins added for sharing.", [
-            button("Ok", "OK", (0, -100), (200, 64), GREEN_BTN, [call("ok_pressed_share_added_coins")])]),
+            button("Ok", "OK", (0, -100), (200, 64), GREEN_BTN, [call("ok_pressed_share_added_coins")], default=True,
+                   cancel=True)]),
         small_dialog("NecPanel", "COIN PACKS", "Coin packs are not on sale yet.", [
-            button("Close", "CLOSE", (0, -100), (200, 64), GREY_BTN, [show(box("NecPanel"), False)])]),
+            button("Close", "CLOSE", (0, -100), (200, 64), GREY_BTN, [show(box("NecPanel"), False)], cancel=True)]),
         # Stands in for the store until it is part of the level: it must at least lead back.
         small_dialog("StorePanel", "STORE", "The store is closed for now.", [
             button("Back", "BACK", (0, -100), (200, 64), GREY_BTN,
-                   [show(box("StorePanel"), False), show(box("Ingame"), True)])]),
+                   [show(box("StorePanel"), False), show(box("Ingame"), True)], cancel=True)]),
         loading_panel(HUD + "/Loading"),
     ]
 
@@ -385,6 +416,7 @@ def hud():
         {"type": "InGameGUI", "fields": gui},
         {"type": "game_starter", "fields": starter},
         {"type": "time_controller"},
+        {"type": "CanvasScaler", "fields": {"reference_resolution": [1280, 800], "screen_match_mode": "expand"}},
     ], children, tag="ingamegui")
 
 
@@ -418,7 +450,8 @@ def end_buttons(y):
     return [
         button("Home", "HOME", (-220, y), (190, 68), GREY_BTN, [call("home_btn_pressed")], active=False),
         button("Restart", "RETRY", (0, y), (190, 68), BLUE_BTN, [call("restart_btn_pressed")], active=False),
-        button("Next", "NEXT", (220, y), (190, 68), GREEN_BTN, [call("next_button_pressed")], active=False),
+        button("Next", "NEXT", (220, y), (190, 68), GREEN_BTN, [call("next_button_pressed")], active=False,
+               default=True),
     ]
 
 
@@ -444,7 +477,7 @@ def loading_panel(path):
                         image(GOLD, "time_bar", image_type="filled", fill_method="horizontal", fill_amount=0)]),
             *tips,
             button("Continue", "CONTINUE", (0, -120), (300, 76), GREEN_BTN,
-                   [call("onlick_next_pressed", target=path, type_name="loading_text")]),
+                   [call("onlick_next_pressed", target=path, type_name="loading_text")], default=True),
         ]),
     ], active=False)
 
@@ -480,7 +513,8 @@ def tutorial():
                     label("Line2", lines[1], (0, 4), (600, 36), 24, WHITE)]
         if operation:
             children.append(button("Next", "NEXT", (0, -46), (180, 48), GREEN_BTN,
-                                   [call(operation, target="@/HUD/Tutorial", type_name="ingame_tutorial")], font=24))
+                                   [call(operation, target="@/HUD/Tutorial", type_name="ingame_tutorial")], font=24,
+                                   default=True))
         panels.append(obj(name, [stretch(), image(PANEL, raycast=True)], children, active=False))
     fields = {key: "@/HUD/Tutorial/" + name for key, (name, _, _) in
               zip(["bullets_point", "total_bullets", "remaning_time", "score", "auto_golden_shot", "stablizer",

@@ -27,6 +27,10 @@ LANGUAGE_BUTTONS = [("English", "ENGLISH", 1), ("Spanish", "ESPAÑOL", 2), ("Ara
 BACKDROP = [0.05, 0.08, 0.12, 1]
 
 
+# Laid out at 1280 x 800 and fitted whole into any window, as the level's HUD is.
+SCALER = {"type": "CanvasScaler", "fields": {"reference_resolution": [1280, 800], "screen_match_mode": "expand"}}
+
+
 def menu_call(operation, arg=None):
     return ui.call(operation, arg, target=MENU, type_name="main_menu_1")
 
@@ -71,11 +75,13 @@ def main_panel():
          ("Privacy", "PRIVACY", ui.GREY_BTN, "privacy_btn"),
          ("Exit", "EXIT", ui.RED, "exit")],
     ]
-    buttons = [ui.button("Play", "PLAY", (0, 40), (380, 100), ui.GREEN_BTN, [menu_call("play_btn_presssed")], font=48)]
+    buttons = [ui.button("Play", "PLAY", (0, 40), (380, 100), ui.GREEN_BTN, [menu_call("play_btn_presssed")], font=48,
+                         default=True)]
     for r, row in enumerate(rows):
         for c, (name, caption, color, op) in enumerate(row):
+            # The back key on the main panel asks whether to leave, as the EXIT button does.
             buttons.append(ui.button(name, caption, ((c - 1) * (w + 20), -90 - r * (h + 16)), (w, h), color,
-                                     [menu_call(op)], font=26))
+                                     [menu_call(op)], font=26, cancel=name == "Exit"))
     return panel("MainPanel", [*title(), *buttons])
 
 
@@ -90,19 +96,27 @@ def toggle(name, caption, y, operation, setting):
 
 
 def settings_panel():
-    # The picture is only there to catch touches; the renderer draws the track and the handle.
-    slider = ui.obj("Sensitivity", [ui.rect((0.5, 0.5), (0, -75), (500, 40)), ui.image([0, 0, 0, 0], raycast=True),
+    # A finger drags the handle along the track; the fill shows how high the sensitivity is.
+    track = "@/Menu/Settings/Box/Sensitivity/Track/"
+    slider = ui.obj("Sensitivity", [ui.rect((0.5, 0.5), (0, -75), (500, 44)), ui.image(ui.BAR, "button", raycast=True),
                                     {"type": "Slider", "fields": {"min_value": 0, "max_value": 1, "value": 0.5,
+                                                                  "fill_rect": track + "Fill",
+                                                                  "handle_rect": track + "Handle",
                                                                   "on_value_changed": [
                                                                       ui.call("on_slider_change", target="@/Menu/Settings/Box/Sensitivity",
                                                                               type_name="sensitivity_value")]}},
-                                    {"type": "sensitivity_value", "fields": {"sen_slider": "@/Menu/Settings/Box/Sensitivity"}}])
+                                    {"type": "sensitivity_value", "fields": {"sen_slider": "@/Menu/Settings/Box/Sensitivity"}}],
+                    [ui.obj("Track", [ui.rect((0, 0.5), (0, 0), (-40, 8), anchor_max=(1, 0.5)), ui.image(ui.LIGHT)], [
+                        ui.obj("Fill", [ui.rect((0, 0), (0, 0), (0, 0), anchor_max=(0, 1)), ui.image(ui.GOLD)]),
+                        ui.obj("Handle", [ui.rect((0, 0.5), (0, 0), (22, 36)), ui.image(ui.WHITE, "button")]),
+                    ])])
     return box_panel("Settings", (700, 460), "SETTINGS", [
         *toggle("Music", "MUSIC", 100, "music_clicked", "Music"),
         *toggle("Sound", "SOUND", 25, "sound_clicked", "Audio"),
         ui.label("SensitivityLabel", "LOOK SENSITIVITY", (0, -28), (600, 40), 26, ui.LIGHT),
         slider,
-        ui.button("Back", "BACK", (0, -165), (240, 70), ui.GREY_BTN, [menu_call("back_of_setting_pressed")]),
+        ui.button("Back", "BACK", (0, -165), (240, 70), ui.GREY_BTN, [menu_call("back_of_setting_pressed")],
+                  cancel=True),
     ])
 
 
@@ -119,8 +133,8 @@ def next_level_panel(name, caption, line, play_caption, play_op, back):
     return box_panel(name, (680, 420), caption, [
         ui.label("Line", line, (0, 60), (620, 40), 26, ui.LIGHT),
         ui.button("Play", play_caption, (0, -30), (420, 90), ui.GREEN_BTN,
-                  [ui.call(play_op, target="@/Menu/NextLevel", type_name="next_open_level")], font=34),
-        ui.button("Back", "BACK", (0, -140), (220, 64), ui.GREY_BTN, back),
+                  [ui.call(play_op, target="@/Menu/NextLevel", type_name="next_open_level")], font=34, default=True),
+        ui.button("Back", "BACK", (0, -140), (220, 64), ui.GREY_BTN, back, cancel=True),
     ])
 
 
@@ -136,18 +150,21 @@ def hide(path):
 def question_panels():
     return [
         small("ExitPanel", "LEAVING?", "Do you really want to leave the range?", [
-            ui.button("Exit", "EXIT", (-130, -90), (220, 68), ui.RED, [menu_call("exit_rate")]),
-            ui.button("Stay", "STAY", (130, -90), (220, 68), ui.GREEN_BTN, [hide("@/Menu/ExitPanel")])]),
+            ui.button("Exit", "EXIT", (-130, -90), (220, 68), ui.RED, [menu_call("exit_rate")], default=True),
+            ui.button("Stay", "STAY", (130, -90), (220, 68), ui.GREEN_BTN, [hide("@/Menu/ExitPanel")], cancel=True)]),
         small("WantToRate", "DO YOU LIKE IT?", "Would you rate the game?", [
-            ui.button("Yes", "YES", (-130, -90), (220, 68), ui.GREEN_BTN, [menu_call("yes_or_no", 1)]),
-            ui.button("No", "NO", (130, -90), (220, 68), ui.GREY_BTN, [menu_call("yes_or_no", 0)])]),
+            ui.button("Yes", "YES", (-130, -90), (220, 68), ui.GREEN_BTN, [menu_call("yes_or_no", 1)], default=True),
+            ui.button("No", "NO", (130, -90), (220, 68), ui.GREY_BTN, [menu_call("yes_or_no", 0)], cancel=True)]),
         small("RatePanel", "RATE US", "Enjoying the range? Tell others!", [
-            ui.button("Rate", "RATE", (-130, -90), (220, 68), ui.GREEN_BTN, [menu_call("rate_us_btn_pressed")]),
-            ui.button("Close", "CLOSE", (130, -90), (220, 68), ui.GREY_BTN, [menu_call("close_main_menu_pressed")])]),
+            ui.button("Rate", "RATE", (-130, -90), (220, 68), ui.GREEN_BTN, [menu_call("rate_us_btn_pressed")], default=True),
+            ui.button("Close", "CLOSE", (130, -90), (220, 68), ui.GREY_BTN, [menu_call("close_main_menu_pressed")],
+                      cancel=True)]),
         small("StorePanel", "STORE", "The store is closed for now.", [
-            ui.button("Close", "CLOSE", (0, -90), (220, 68), ui.GREY_BTN, [hide("@/Menu/StorePanel")])]),
+            ui.button("Close", "CLOSE", (0, -90), (220, 68), ui.GREY_BTN, [hide("@/Menu/StorePanel")], default=True,
+                      cancel=True)]),
         small("NecPanel", "COIN PACKS", "Coin packs are not on sale yet.", [
-            ui.button("Close", "CLOSE", (0, -90), (220, 68), ui.GREY_BTN, [hide("@/Menu/NecPanel")])]),
+            ui.button("Close", "CLOSE", (0, -90), (220, 68), ui.GREY_BTN, [hide("@/Menu/NecPanel")], default=True,
+                      cancel=True)]),
     ]
 
 
@@ -190,7 +207,7 @@ def main_menu():
     objects = [
         menu_texts.manager_object(),
         camera(),
-        ui.obj("Menu", [{"type": "Canvas"}, {"type": "main_menu_1", "fields": menu}], children),
+        ui.obj("Menu", [{"type": "Canvas"}, SCALER, {"type": "main_menu_1", "fields": menu}], children),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
     ]
     menu_texts.add_translators(objects)
@@ -227,7 +244,7 @@ def first_run():
     objects = [
         menu_texts.manager_object(),
         camera(),
-        ui.obj("FirstRun", [{"type": "Canvas"}, {"type": "preloadingscene", "fields": fields}], children),
+        ui.obj("FirstRun", [{"type": "Canvas"}, SCALER, {"type": "preloadingscene", "fields": fields}], children),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
     ]
     menu_texts.add_translators(objects)

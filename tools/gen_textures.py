@@ -125,11 +125,11 @@ def ring_face(u, v):
 def scope_overlay(u, v):
     x, y = u - 0.5, v - 0.5
     r = math.hypot(x, y)
-    lens = 0.485
+    lens = 0.5  # the circle touches the square's sides
     if r > lens:
         return hex_color("#000000")
     # A soft dark rim inside the tube.
-    rim = max(0.0, (r - 0.43) / (lens - 0.43))
+    rim = max(0.0, (r - 0.445) / (lens - 0.445))
     base = (0.0, 0.0, 0.0, 0.55 * rim * rim)
     # Duplex reticle: thick posts outside, thin hair near the centre, open middle.
     ax, ay = abs(x), abs(y)

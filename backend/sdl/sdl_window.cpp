@@ -201,7 +201,10 @@ WindowEvents SdlWindow::poll(Input& input) {
                 }
                 break;
             case SDL_KEYDOWN:
-                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggle_fullscreen();
+                if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                    toggle_fullscreen();
+                    out.resized = true;  // the new size is in refresh_sizes(); some systems send no event
+                }
                 (void)input_.feed(input, e);
                 break;
             default: (void)input_.feed(input, e); break;

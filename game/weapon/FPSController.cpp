@@ -99,6 +99,10 @@ void FPSController::update() {
     } else {
         noisedeltaX = 0.0f;
         noisedeltaY = 0.0f;
+        // The wobble's turn settles out once the scope is down. Left in, the rig's yaw under the
+        // player's pitch would keep the view rolled after every shot.
+        rotationXtemp += (0.0f - rotationXtemp) / delayMouse * scale;
+        rotationYtemp += (0.0f - rotationYtemp) / delayMouse * scale;
     }
 
     rotationXtemp += mouseDirection.x * sensitivityX * sensitivityXMult + noisedeltaX * breathHolderVal;

@@ -1,7 +1,8 @@
 // The rig controller on the player object: adds the rifle's feel on top of the touch look. It
 // turns `FPSmain` by the recoil (`stunY`) and the scope wobble (while `Noise`), scaled by the
-// breath factor, eases the view camera through its bob and bolt roll, and measures how fast the
-// view camera turns (`rotationDif`) for the rifle's sway. It reads no touches of its own.
+// breath factor (the wobble's turn settles back to none while the scope is down), eases the view
+// camera through its bob and bolt roll, and measures how fast the view camera turns
+// (`rotationDif`) for the rifle's sway. It reads no touches of its own.
 #pragma once
 
 #include "engine/core/component.h"

@@ -186,6 +186,7 @@ void Gun::update() {
     }
 
     state_step(*anim);
+    zoom_from_wheel_and_keys();
 
     if (FPSController* rig = FPSmotor.get()) {
         const float mult = Zooming ? MouseSensitiveZoom : MouseSensitive;
@@ -204,6 +205,23 @@ void Gun::update() {
     }
 
     if (bv::AudioSource* source = audiosource.get()) source->set_pitch(std::max(0.5f, bv::Engine::time_scale()));
+}
+
+// Desktop controls: each wheel notch or press of + / - turns the zoom slider a tenth of its range,
+// within the rifle's limits (the slider's ends), while the level plays and the slider is shown.
+void Gun::zoom_from_wheel_and_keys() {
+    bv::Slider* slider = zoom_slider.get();
+    const InGameGUI* gui = gui_script.get();
+    if (!slider || !slider->interactable || !slider->is_active_and_enabled()) return;
+    if (!gui || gui->Mode != InGameGUI::kModePlaying) return;
+    const bv::Input& in = engine().input();
+    float notches = in.axis("Mouse ScrollWheel");
+    for (std::string_view key : {"+", "=", "keypad +"})
+        if (in.key_pressed(key)) notches += 1.0f;
+    for (std::string_view key : {"-", "keypad -"})
+        if (in.key_pressed(key)) notches -= 1.0f;
+    if (notches == 0.0f || !std::isfinite(notches)) return;
+    slider->set_value(slider->value + notches * kZoomStep * (slider->max_value - slider->min_value));
 }
 
 void Gun::state_step(bv::Animation& anim) {
@@ -357,6 +375,9 @@ void Gun::Shoot() {
 
     if (is_golden_bullet) {
         is_golden_bullet = false;
+        // The window may have changed size since the rifle started.
+        screen_width_mid = static_cast<float>(engine().screen_width() / 2);
+        screen_height_mid = static_cast<float>(engine().screen_height() / 2);
         if (cast_shot_ray({screen_width_mid, screen_height_mid})) p = hit.point;
     }
     bv::GameObject* target = hit_game_object.get();

@@ -3,6 +3,7 @@
 // while aiming, and the shot itself with its outcome. Tells the HUD "bullet_shooted" and scores,
 // sends "donot_aim" / "do_aim_now" to the "Player", "bullet_hit_score" to boards, the
 // set_final_* messages to a golden bullet and the announcer's warnings ("interactive_sound").
+// The mouse wheel and the + / - keys turn the zoom slider while the level plays.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,9 @@ class Gun : public bv::Component {
     static constexpr int kReloading = 4;
     // Shots pass through layer 9.
     static constexpr std::uint32_t kShotLayers = static_cast<std::uint32_t>(-513);
+
+    // The share of the zoom slider's range one wheel notch or + / - press turns.
+    static constexpr float kZoomStep = 0.1f;
 
     static int IndexZoom;
     static bool Zooming;
@@ -146,6 +150,7 @@ private:
     // The shot ray of the main camera through a screen point, stored in `hit`; false on a miss.
     bool cast_shot_ray(bv::Vec2 screen);
     void state_step(bv::Animation& anim);
+    void zoom_from_wheel_and_keys();
     void bolt_kick(float roll, float recoil);
     void eject_case();
     void refill();

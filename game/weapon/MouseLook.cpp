@@ -7,6 +7,7 @@
 #include "engine/core/math.h"
 #include "engine/world/animation/animator.h"
 #include "engine/world/scene/camera.h"
+#include "engine/world/ui/event_system.h"
 #include "engine/world/ui/image.h"
 #include "engine/world/ui/ui_rect.h"
 #include "game/level/GameManager.h"
@@ -15,6 +16,7 @@
 #include "game/progression/game_data.h"
 #include "game/progression/progress_keys.h"
 #include "game/tutorial/check_for_shoot_tut.h"
+#include "game/weapon/Gun.h"
 #include "game/weapon/golden_effect_controller.h"
 
 namespace game {
@@ -26,6 +28,13 @@ namespace {
 bool on_picture(const bv::Ref<bv::Image>& picture, bv::Vec2 point) {
     const bv::Image* image = picture.get();
     return image && bv::ui_screen_rect(image->game_object()).contains(point);
+}
+
+// A touch starts an aim only where the aim area itself takes it: one that begins on a button, a
+// slider or a panel drawn over it belongs to the UI (a press on the pause button must not fire).
+bool starts_aim(bv::Engine& engine, const bv::Ref<bv::Image>& aim_area, bv::Vec2 point) {
+    return on_picture(aim_area, point) && aim_area->is_active_and_enabled() &&
+           !bv::ui_owns_touch(engine, point, &aim_area->game_object());
 }
 
 bool ended(const bv::Touch& t) { return t.phase == bv::TouchPhase::ended || t.phase == bv::TouchPhase::cancelled; }
@@ -196,7 +205,7 @@ bool MouseLook::handle_touches(float step) {
             const bv::GameObject* slider = slider_obj.get();
             if (slider && slider->active_in_hierarchy() && on_picture(slider_tex, t.position)) return false;
             if (do_aim && t.phase == bv::TouchPhase::began && slider_finger_id == -1 &&
-                on_picture(touch_moving_tex, t.position)) {
+                starts_aim(e, touch_moving_tex, t.position)) {
                 slider_finger_id = t.finger_id;
                 if (bv::Animator* a = anim_controller.get()) a->set_bool("aim", true);
                 send_to_tag("gun", "make_true_late_update");
@@ -228,7 +237,7 @@ void MouseLook::aim_end() {
     send_to_tag("gun", "make_false_late_update");
     check_for_anim_com = false;
     if (zoom) {
-        send_to_tag("Player", "zoom_pressed");
+        lower_scope();
         send_to_tag("zoom_panel", "disable_time_bar");
         send_to_tag("Player", "shoot_pressed");
         zoom = false;
@@ -241,6 +250,12 @@ void MouseLook::aim_end() {
 
 void MouseLook::update() {
     bv::Engine& e = engine();
+    // A finger lifted while the level stood still (paused by Escape in the middle of an aim)
+    // was never seen to lift: the aim is called off, or the first frame back would fire.
+    if (slider_finger_id != -1 && !playing()) {
+        const bv::Touch* t = e.input().find_touch(slider_finger_id);
+        if (!t || ended(*t)) cancel_aim();
+    }
     if (fixed_frame_ != e.frame_count() && is_flag_ignore_limit && tut_end && !golden_effect_controller::is_golden_bullet &&
         playing() && touches_frame_ != e.frame_count()) {
         touches_frame_ = e.frame_count();
@@ -267,7 +282,7 @@ void MouseLook::update() {
         const bv::Animator* a = anim_controller.get();
         if (a && a->is_in_state("gun") && a->normalized_time() >= 1.0f && !once) {
             once = true;
-            send_to_tag("Player", "zoom_pressed");
+            if (!Gun::Zooming) send_to_tag("Player", "zoom_pressed");
             send_to_tag("zoom_panel", "enable_time_bar");
             zoom = true;
             check_for_anim_com = false;
@@ -279,12 +294,32 @@ void MouseLook::update() {
 
 void MouseLook::time_up() {
     if (zoom) {
-        send_to_tag("Player", "zoom_pressed");
+        lower_scope();
         send_to_tag("Player", "shoot_pressed");
         zoom = false;
     }
     if (bv::Animator* a = anim_controller.get()) a->set_bool("aim", false);
     is_flag_ignore_limit = false;
+}
+
+void MouseLook::cancel_aim() {
+    slider_finger_id = -1;
+    if (bv::Animator* a = anim_controller.get()) a->set_bool("aim", false);
+    send_to_tag("gun", "make_false_late_update");
+    check_for_anim_com = false;
+    if (zoom) {
+        lower_scope();
+        send_to_tag("zoom_panel", "disable_time_bar");
+        zoom = false;
+        do_not_move_bool = false;
+    }
+    is_flag_ignore_limit = false;
+}
+
+// "zoom_pressed" toggles the scope: something else may have lowered it while the finger held the
+// aim (a guided shot's golden bullet landing), and toggling then would raise it for good.
+void MouseLook::lower_scope() {
+    if (Gun::Zooming) send_to_tag("Player", "zoom_pressed");
 }
 
 void MouseLook::send_to_tag(std::string_view tag, bv::MessageId name) {

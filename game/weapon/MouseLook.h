@@ -1,5 +1,5 @@
-// The touch look on the player object (tag "Player"): a finger down on the aim area raises the
-// rifle ("make_true_late_update" to "gun"); when the raise is done the scope goes up
+// The touch look on the player object (tag "Player"): a finger down on the aim area (on no
+// button, slider or panel over it) raises the rifle ("make_true_late_update" to "gun"); when the raise is done the scope goes up
 // ("zoom_pressed", "enable_time_bar" to "zoom_panel"); dragging turns the view with a small
 // wobble; lifting fires ("shoot_pressed") and the view swings back to the level's start yaw.
 // Acts only while the HUD plays (Mode 0), no golden shot runs and the tutorial allows it.
@@ -80,6 +80,9 @@ private:
     bool handle_touches(float step);
     void clamp_targets();
     void aim_end();
+    void lower_scope();
+    // Ends an aim without the shot.
+    void cancel_aim();
     void wobble_x();
     void wobble_y();
     [[nodiscard]] float ease(float shown, float target) const;

@@ -7,6 +7,7 @@
 #include "game/weapon/FPSController.h"
 #include "game/weapon/Gun.h"
 #include "game/weapon/MouseLook.h"
+#include "game/weapon/golden_effect_controller.h"
 
 namespace game {
 
@@ -107,7 +108,9 @@ bv::Routine guided_golden_shot::auto_action(bv::Ref<bv::GameObject> target) {
         if (bv::Camera* view = bv::main_camera(engine())) view->transform().look_at(t->transform().position());
     co_await bv::seconds(0.15);
 
-    if (!Gun::Zooming)
+    // "zoom_pressed" toggles the scope, so the shot remembers whether it raised it itself.
+    const bool raised = !Gun::Zooming;
+    if (raised)
         if (bv::GameObject* p = player.get()) send_to(*p, "zoom_pressed");
     co_await bv::seconds(0.15);
 
@@ -118,6 +121,11 @@ bv::Routine guided_golden_shot::auto_action(bv::Ref<bv::GameObject> target) {
     if (FPSController* r = shot.rig.get()) r->set_enabled(true);
     co_await bv::seconds(0.2);
 
+    // A golden bullet in flight lowers the scope when it lands (finish_zoom). Otherwise (a shot
+    // refused during the bolt, or one that hit no board) the scope it raised comes down again,
+    // or every later aim would find the toggle the wrong way round.
+    if (raised && Gun::Zooming && !golden_effect_controller::is_golden_bullet)
+        if (bv::GameObject* p = player.get()) send_to(*p, "zoom_pressed");
     is_auto_shot = false;
     shot.finished = true;
 }

@@ -1,7 +1,8 @@
 // The air strike's guided shot: hides `objs_to_disable`, turns the main camera onto the "head"
 // nearest to the player's view, raises the scope ("zoom_pressed" to "Player") unless it is up, and
 // fires ("this_is_golden_shot" to "gun", "shoot_pressed" to "Player"). While it runs,
-// `is_auto_shot` makes the next board hit score as a centre hit, so it flies golden.
+// `is_auto_shot` makes the next board hit score as a centre hit, so it flies golden. A scope it
+// raised for a shot that flew no golden bullet comes down again at its end.
 #pragma once
 
 #include <vector>

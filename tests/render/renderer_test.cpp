@@ -21,6 +21,7 @@
 #include "engine/world/scene/camera.h"
 #include "engine/world/scene/render_settings.h"
 #include "engine/world/ui/button.h"
+#include "engine/world/ui/image.h"
 #include "engine/world/ui/text.h"
 #include "engine/world/ui/ui_rect.h"
 #include "game/level/GameManager.h"
@@ -244,6 +245,53 @@ TEST_F(RendererScene, ChangedTextIsDrawnAnewAndCaptureRoundTripsThroughPng) {
     EXPECT_EQ(back->width, img.width);
     EXPECT_EQ(back->height, img.height);
     EXPECT_EQ(back->pixels, img.pixels);
+}
+
+TEST_F(RendererScene, LabelsKeepTheirLayoutUntilTheirTextOrSizeChanges) {
+    load("render_basic");
+    OffscreenTarget target(1280, 800);
+    target.bind();
+    Renderer renderer(*engine_, content_renderer_options(*engine_));
+    renderer.draw_frame();
+    const int labels = renderer.last_frame().texts;
+    ASSERT_GT(labels, 0);
+    EXPECT_EQ(renderer.last_frame().text_layouts, labels);
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 0) << "nothing changed";
+    EXPECT_EQ(renderer.last_frame().texts, labels);
+
+    Text* title = object("/Canvas/Panel/Title").get_component<Text>();
+    const ScreenRect rect = ui_screen_rect(object("/Canvas/Panel/Title"));
+    title->color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 0) << "a colour is no layout change";
+    const int wide = count_in(renderer.capture(), rect, is_whiteish);
+    title->set_text("B");
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 1);
+    EXPECT_LT(count_in(renderer.capture(), rect, is_whiteish) * 3, wide);
+    title->font_size *= 2;
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 1);
+    object("/Canvas/Panel").transform().set_local_position(Vec3{0.0f});  // no part in the UI layout
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 0);
+    object("/Canvas/Panel/Title").get_component<UiRect>()->anchored_position += Vec2{10.0f, 0.0f};
+    renderer.draw_frame();
+    EXPECT_EQ(renderer.last_frame().text_layouts, 1) << "moved";
+}
+
+TEST_F(RendererScene, FullyTransparentPicturesAreNotDrawn) {
+    load("render_basic");
+    const RgbaImage before = render();
+    const int quads = stats_.ui_quads;
+    Image* panel = object("/Canvas/Panel").get_component<Image>();
+    ASSERT_NE(panel, nullptr);
+    panel->color.a = 0.0f;
+    const RgbaImage after = render();
+    EXPECT_LT(stats_.ui_quads, quads);
+    EXPECT_FALSE(near(pixel(after, 150, 130), kPanel, 3)) << "the panel's colour is gone";
+    EXPECT_TRUE(near(pixel(before, 150, 130), kPanel, 3));
 }
 
 }  // namespace

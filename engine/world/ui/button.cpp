@@ -9,6 +9,8 @@ BV_DEFINE_COMPONENT(Button)
 
 void Button::describe(Describe<Button>& d) {
     d.field("interactable", &Button::interactable);
+    d.field("default_button", &Button::default_button);
+    d.field("cancel_button", &Button::cancel_button);
     d.field("on_click", &Button::on_click);
 }
 

@@ -1,6 +1,9 @@
 // A pressable UI button. A press runs the handlers authored in on_click, in order, then the
 // listeners code added; nothing happens while the button is not interactable, disabled or
 // inactive. press_button() is how the harness and the touch input press one by object.
+// A default button is pressed by the submit keys (Return, Space) and a cancel button by the
+// back keys (Escape, Backspace, a phone's back button) while a finger could press it: see
+// EventSystem.
 #pragma once
 
 #include <functional>
@@ -17,6 +20,8 @@ class Button : public Component {
     BV_COMPONENT(Button)
 
     bool interactable = true;
+    bool default_button = false;
+    bool cancel_button = false;
     std::vector<UiBinding> on_click;
 
     // False when the press was ignored (not interactable, not active and enabled).

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/math.h"
+#include "engine/world/ui/ui_rect.h"
 
 namespace bv {
 
@@ -24,6 +25,8 @@ void Slider::describe(Describe<Slider>& d) {
     d.field("direction", &Slider::direction);
     d.field("value", &Slider::value);
     d.field("on_value_changed", &Slider::on_value_changed);
+    d.field("fill_rect", &Slider::fill_rect);
+    d.field("handle_rect", &Slider::handle_rect);
     d.message("set_value", &Slider::set_value);
 }
 
@@ -37,17 +40,40 @@ void Slider::set_value(float v) {
     const float next = clamped(v);
     if (next == value) return;
     value = next;
+    update_visuals();
     invoke_bindings(on_value_changed, game_object(), Arg(value));
     listeners_.notify(value);
 }
 
-void Slider::set_value_without_notify(float v) { value = clamped(v); }
+void Slider::set_value_without_notify(float v) {
+    value = clamped(v);
+    update_visuals();
+}
 
 float Slider::normalized_value() const {
     const float span = max_value - min_value;
     return span == 0.0f ? 0.0f : clamp01((value - min_value) / span);
 }
 
-void Slider::awake() { value = clamped(value); }
+void Slider::update_visuals() {
+    const float t = normalized_value();
+    const bool horizontal = direction == SliderDirection::left_to_right || direction == SliderDirection::right_to_left;
+    const bool reversed = direction == SliderDirection::right_to_left || direction == SliderDirection::top_to_bottom;
+    const int axis = horizontal ? 0 : 1;
+    if (UiRect* fill = fill_rect.get()) {
+        fill->anchor_min[axis] = reversed ? 1.0f - t : 0.0f;
+        fill->anchor_max[axis] = reversed ? 1.0f : t;
+    }
+    if (UiRect* handle = handle_rect.get()) {
+        const float at = reversed ? 1.0f - t : t;
+        handle->anchor_min[axis] = at;
+        handle->anchor_max[axis] = at;
+    }
+}
+
+void Slider::awake() {
+    value = clamped(value);
+    update_visuals();
+}
 
 }  // namespace bv

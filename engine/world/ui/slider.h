@@ -1,6 +1,8 @@
-// A UI slider (volume, sensitivity). Its value stays within min_value..max_value; every change
-// runs the on_value_changed handlers, with the new value as their float argument unless they
-// name their own, then the listeners code added. Answers "set_value".
+// A UI slider (volume, sensitivity, zoom). Its value stays within min_value..max_value; every
+// change runs the on_value_changed handlers, with the new value as their float argument unless
+// they name their own, then the listeners code added. Answers "set_value". Optional fill and
+// handle rectangles show the value: the fill grows from the start of its parent's rectangle to
+// the value and the handle sits at it; a finger drags along the handle's parent (the track).
 #pragma once
 
 #include <functional>
@@ -11,6 +13,8 @@
 #include "engine/world/ui/ui_binding.h"
 
 namespace bv {
+
+class UiRect;
 
 // Which way the value grows across the slider's rectangle when a finger drags it.
 enum class SliderDirection { left_to_right, right_to_left, bottom_to_top, top_to_bottom };
@@ -27,6 +31,8 @@ class Slider : public Component {
     // Authored values outside the range are brought in, without notifying, when the slider wakes.
     float value = 0.0f;
     std::vector<UiBinding> on_value_changed;
+    Ref<UiRect> fill_rect;
+    Ref<UiRect> handle_rect;
 
     // Clamps, and notifies only when the value really changes.
     void set_value(float v);
@@ -37,6 +43,9 @@ class Slider : public Component {
     int add_listener(std::function<void(float)> listener) { return listeners_.add(std::move(listener)); }
     bool remove_listener(int id) { return listeners_.remove(id); }
     void remove_all_listeners() { listeners_.clear(); }
+
+    // Moves the fill and the handle to the value (done on every change and when it wakes).
+    void update_visuals();
 
     void awake() override;
 

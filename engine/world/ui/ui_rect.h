@@ -1,6 +1,7 @@
 // Where a UI widget sits: anchors as fractions of the parent's rectangle, a pivot as a fraction of
-// its own, an offset of the pivot from the anchors and a size beyond the anchors' span. The parent
-// is the nearest ancestor with a UiRect, or the screen at a root Canvas. The objects' x and y
+// its own, an offset of the pivot from the anchors and a size beyond the anchors' span, in UI
+// units. The parent is the nearest ancestor with a UiRect, or the screen at a root Canvas, whose
+// CanvasScaler (if any) says how many screen pixels one unit is. The objects' x and y
 // scale shrink or grow a widget and its children about its pivot (pop-up animations); rotation
 // and the transform's position play no part in the layout.
 #pragma once
@@ -30,5 +31,11 @@ class UiRect : public Component {
 // The screen rectangle of any object in a UI: its own UiRect's, or for a root Canvas (and for an
 // object under no UiRect at all) the whole screen.
 [[nodiscard]] ScreenRect ui_screen_rect(const GameObject& object);
+
+// Screen pixels per UI unit of the object's own rectangle, x and y: the canvas scale times the
+// objects' scales down to it (text sizes follow it as rectangles do).
+[[nodiscard]] Vec2 ui_screen_scale(const GameObject& object);
+// Screen pixels per UI unit of the root canvas above the object (1 outside any canvas).
+[[nodiscard]] float ui_canvas_scale(const GameObject& object);
 
 }  // namespace bv

@@ -100,15 +100,16 @@ TEST_F(MenuPicture, CaptionsAreDrawnInEnglishAndInArabic) {
 
 TEST_F(MenuPicture, SensitivityHandleSitsAtTheStoredValue) {
     const bv::RgbaImage img = picture(1, true);
-    const bv::ScreenRect r = bv::ui_screen_rect(object("/Menu/Settings/Box/Sensitivity"));
-    auto white_at = [&](float t) {
-        const int x = static_cast<int>(r.x + t * r.width);
-        const std::uint8_t* p = img.at(x, img.height - 1 - static_cast<int>(r.y + r.height / 2));
-        return p[0] > 200 && p[1] > 200 && p[2] > 200;
-    };
-    EXPECT_TRUE(white_at(0.75f));  // "sen_value" 1.5 is three quarters of the way
-    EXPECT_FALSE(white_at(0.25f));
-    EXPECT_FALSE(white_at(0.95f));
+    const bv::ScreenRect track = bv::ui_screen_rect(object("/Menu/Settings/Box/Sensitivity/Track"));
+    const bv::ScreenRect handle = bv::ui_screen_rect(object("/Menu/Settings/Box/Sensitivity/Track/Handle"));
+    // "sen_value" 1.5 is three quarters of the way.
+    EXPECT_NEAR(handle.center().x, track.x + 0.75f * track.width, 1.0f);
+    auto at = [&](float x) { return img.at(static_cast<int>(x), img.height - 1 - static_cast<int>(track.center().y)); };
+    auto gold = [](const std::uint8_t* p) { return p[0] > 200 && p[1] > 150 && p[2] < 120; };
+    const std::uint8_t* h = at(handle.center().x);
+    EXPECT_TRUE(h[0] > 200 && h[1] > 200 && h[2] > 200) << "no handle drawn";
+    EXPECT_TRUE(gold(at(track.x + 0.4f * track.width))) << "no fill below the value";
+    EXPECT_FALSE(gold(at(track.x + 0.95f * track.width))) << "fill beyond the value";
 }
 
 // Every translation fits on as many lines as the authored words in each translated label of the

@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/world/scene/camera.h"
 #include "game/weapon/Gun.h"
 #include "game/weapon/rifle_range.h"
 
@@ -80,6 +81,35 @@ TEST_F(FPSController_range, StandingStillTheCameraRestsAboveItsPlaceWithoutBob) 
         highest = std::max(highest, y);
     }
     EXPECT_GT(highest - lowest, 0.1f);
+}
+
+// The view's roll: how far the camera's right axis tilts out of the horizontal, in degrees.
+[[nodiscard]] float roll_of(const bv::Transform& view) {
+    const bv::Vec3 right = view.right();
+    return std::asin(bv::clamp(right.y, -1.0f, 1.0f)) * bv::kRad2Deg;
+}
+
+TEST_F(FPSController_range, NoRollIsLeftOnTheViewAfterAShot) {
+    struct Case {
+        const char* name;
+        float drag_y;  // pixels up (+) or down (-) while aiming: the player's pitch at the shot
+    };
+    for (const Case c : {Case{"level aim", 0.0f}, Case{"aim raised", 60.0f}, Case{"aim lowered", -60.0f}}) {
+        SCOPED_TRACE(c.name);
+        open(1);
+        const bv::Transform& view = main_cam().transform();
+        ASSERT_TRUE(raise_scope());
+        touch("move", 0, 700, 400 + c.drag_y);
+        // A long steady aim: the scope's wobble turns the rig for seconds.
+        run_for(3.0);
+        EXPECT_TRUE(rig().Noise);
+        release(0, 700, 400 + c.drag_y);
+        ASSERT_FALSE(Gun::Zooming);
+        wait_ready();
+        run_for(2.0);
+        EXPECT_NEAR(roll_of(view), 0.0f, 0.05f);
+        EXPECT_NEAR(rig().rotationX, 0.0f, 0.01f);
+    }
 }
 
 }  // namespace

@@ -209,8 +209,15 @@ TEST_F(guided_golden_shot_range, DuringTheBoltItTurnsAndRaisesButFiresNothing) {
     ASSERT_TRUE(cleared);
     const std::optional<double> fired = sent_at("shoot_pressed");
     ASSERT_TRUE(fired);
-    EXPECT_TRUE(sent_at("zoom_pressed").has_value());
-    EXPECT_TRUE(Gun::Zooming);
+    // The scope went up for the shot and, with no golden bullet to lower it, down again at the
+    // end, so the next aim raises it instead of lowering it.
+    std::vector<double> zooms;
+    for (const bv::Json& line : messages("zoom_pressed"))
+        if (line["from"] == "/Guided") zooms.push_back(line["time"].get<double>());
+    ASSERT_EQ(zooms.size(), 2u);
+    EXPECT_LT(zooms[0], *fired);
+    EXPECT_DOUBLE_EQ(zooms[1], *cleared);
+    EXPECT_FALSE(Gun::Zooming);
     EXPECT_TRUE(faced_at_shot);
     EXPECT_EQ(state_at_shot, Gun::kBolting);
     EXPECT_EQ(hud().bullet_remaining, bullets);
@@ -225,6 +232,50 @@ TEST_F(guided_golden_shot_range, DuringTheBoltItTurnsAndRaisesButFiresNothing) {
     send("Player", "shoot_pressed");
     EXPECT_EQ(hud().bullet_remaining, bullets - 1);
     EXPECT_FALSE(g.is_golden_bullet);
+}
+
+// "zoom_pressed" toggles the scope: whatever the guided shot met, the scope is down afterwards
+// and the next aim raises it (and its shot lowers it) the right way round.
+TEST_F(guided_golden_shot_range, LeavesTheScopeDownAndTheNextAimTheRightWayRound) {
+    enum class When { during_the_bolt, during_a_held_aim };
+    for (const When when : {When::during_the_bolt, When::during_a_held_aim}) {
+        SCOPED_TRACE(when == When::during_the_bolt ? "during the bolt" : "during a held aim");
+        open_range();
+        hud().total_score_req = 100;  // the golden hit must not end the level
+        Gun& g = gun();
+        if (when == When::during_the_bolt) {
+            send("Player", "shoot_pressed");  // a shot at nothing: the rifle goes into its cycle
+            for (int i = 0; i < 120 && g.gunState != Gun::kBolting; ++i) step();
+            ASSERT_EQ(g.gunState, Gun::kBolting);
+        } else {
+            ASSERT_TRUE(raise_scope());
+        }
+        play_guided();
+        // The guided shot runs; a golden bullet, if one flies, lands and gives the view back.
+        bool flew = false;
+        for (int i = 0; i < 900 && (guided_golden_shot::is_auto_shot || golden_effect_controller::is_golden_bullet ||
+                                    !look().enabled());
+             ++i) {
+            step();
+            flew = flew || golden_effect_controller::is_golden_bullet;
+        }
+        ASSERT_FALSE(guided_golden_shot::is_auto_shot);
+        ASSERT_FALSE(golden_effect_controller::is_golden_bullet);
+        EXPECT_EQ(flew, when == When::during_a_held_aim);
+        if (when == When::during_a_held_aim) {
+            // The finger that held the aim lifts only now.
+            EXPECT_FALSE(Gun::Zooming);
+            release();
+        }
+        wait_ready();
+        EXPECT_FALSE(Gun::Zooming) << "the scope stays down while nobody aims";
+        step(30);
+        EXPECT_FALSE(Gun::Zooming);
+        ASSERT_TRUE(raise_scope());
+        EXPECT_TRUE(Gun::Zooming) << "the next aim raises it";
+        release();
+        EXPECT_FALSE(Gun::Zooming) << "and its shot lowers it";
+    }
 }
 
 TEST_F(guided_golden_shot_range, FacesABoardBehindThePlayerAndScoresItsCentre) {
