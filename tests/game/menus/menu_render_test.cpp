@@ -44,8 +44,9 @@ protected:
         gl_->make_current();
     }
 
-    bv::RgbaImage picture(int language, bool settings = false) {
+    bv::RgbaImage picture(int language, bool settings = false, int width = 1280, int height = 800) {
         relaunch();
+        engine->set_screen_size(width, height);
         engine->settings().set_int("first_time", 1);
         engine->settings().set_int("language_selected", language);
         engine->settings().set_float("sen_value", 1.5f);
@@ -96,6 +97,12 @@ TEST_F(MenuPicture, CaptionsAreDrawnInEnglishAndInArabic) {
     }
     // The title is not translated and stays where it was.
     EXPECT_EQ(caption(english, "/Menu/MainPanel/Title").hash, caption(arabic, "/Menu/MainPanel/Title").hash);
+    // On the smallest screen the scaled captions are still drawn inside their buttons.
+    for (int language : {1, 5}) {
+        const bv::RgbaImage small = picture(language, false, 800, 480);
+        for (const char* b : buttons)
+            EXPECT_GT(caption(small, b).white, 20) << b << " at 800 x 480, language " << language;
+    }
 }
 
 TEST_F(MenuPicture, SensitivityHandleSitsAtTheStoredValue) {
