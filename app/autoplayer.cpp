@@ -8,11 +8,14 @@
 #include "engine/world/ui/button.h"
 #include "engine/world/ui/image.h"
 #include "engine/world/ui/ui_rect.h"
+#include "game/enemies/player_damage_controller.h"
 #include "game/level/GameManager.h"
 #include "game/level/InGameGUI.h"
 #include "game/progression/progress_keys.h"
 #include "game/weapon/Gun.h"
 #include "game/weapon/MouseLook.h"
+#include "game/weapon/WeaponController.h"
+#include "game/weapon/WeaponLauncher.h"
 #include "game/weapon/golden_effect_controller.h"
 #include "game/weapon/guided_golden_shot.h"
 #include "game/weapon/ring_score.h"
@@ -29,6 +32,8 @@ constexpr float kSteadyPixels = 1.0f;
 constexpr int kSteadyFrames = 3;
 // Zoomed this long without a steady bullseye: take the best ring there is.
 constexpr double kPatience = 6.0;
+// Fights back for this long after the last hit it took.
+constexpr double kThreatSeconds = 4.0;
 // Real seconds the results screen is given to tick off the goals and store the stars.
 constexpr int kResultFrames = 240;
 
@@ -145,7 +150,44 @@ void Autoplayer::release() {
     phase_ = Phase::released;
 }
 
+void Autoplayer::fight_back() {
+    bv::GameObject* p = engine_.find_with_tag("Player");
+    const player_damage_controller* health = p ? p->get_component<player_damage_controller>() : nullptr;
+    bv::GameObject* h = engine_.find_with_tag("weapon_controller");
+    WeaponController* holder = h ? h->get_component<WeaponController>() : nullptr;
+    const InGameGUI* gui = hud(engine_);
+    bool fire = false;
+    if (health && holder && gui && gui->Mode == 0) {
+        if (health->overall_damage > damage_seen_) threatened_until_ = engine_.time() + kThreatSeconds;
+        damage_seen_ = health->overall_damage;
+        const auto launcher = [&](int i) -> WeaponLauncher* {
+            if (i < 0 || i >= static_cast<int>(holder->WeaponLists.size()) || !holder->WeaponLists[i]) return nullptr;
+            return holder->WeaponLists[static_cast<std::size_t>(i)]->get_component<WeaponLauncher>();
+        };
+        if (engine_.time() < threatened_until_) {
+            // Rockets while there are any, the gun after.
+            const WeaponLauncher* current = launcher(holder->CurrentWeapon);
+            const WeaponLauncher* other = launcher(holder->CurrentWeapon == 0 ? 1 : 0);
+            const bool out_of_rockets = current && current->is_rocket_launcher && current->rockets_remaining < 1;
+            const bool rockets_waiting = other && other->is_rocket_launcher && other->rockets_remaining > 0;
+            // The switch button, as a thumb would tap it.
+            if ((out_of_rockets || rockets_waiting) && !holder->play_anim && holder->change_weapon)
+                bv::press_button(engine_, holder->change_weapon->game_object());
+            const WeaponLauncher* now = launcher(holder->CurrentWeapon);
+            fire = now && now->target && now->target->compare_tag("enemy_soldier");
+        }
+    }
+    if (fire != firing_) {
+        if (fire)
+            engine_.input().key_down("f");
+        else
+            engine_.input().key_up("f");
+        firing_ = fire;
+    }
+}
+
 void Autoplayer::before_frame() {
+    if (phase_ != Phase::start_panel && phase_ != Phase::ending && phase_ != Phase::done) fight_back();
     switch (phase_) {
         case Phase::start_panel:
             if (engine_.frame_count() >= start_delay_frames && press_start()) {

@@ -1,7 +1,9 @@
 // The autoplayer: plays one level the way a careful player does, through touches only. It presses
 // the start panel's play button, puts a finger down on the aim area, drags until the scope's aim
-// point sits on the centre of the nearest board, waits for the scope, and lifts. It reads the
-// world only to decide where to move the finger.
+// point sits on the centre of the nearest board, waits for the scope, and lifts. While soldiers'
+// fire wears its health down it fights back with the launchers' key "f" whenever one has locked
+// on to a soldier, taking the rocket launcher (its switch button) while rockets are left. It reads the world
+// only to decide where to move the finger and when to press.
 #pragma once
 
 #include <functional>
@@ -61,6 +63,8 @@ private:
     void begin_aim();
     void steer();
     void release();
+    // Holds or lets go of the launchers' fire key; switches to rockets while any are left.
+    void fight_back();
 
     bv::Engine& engine_;
     Phase phase_ = Phase::start_panel;
@@ -73,6 +77,9 @@ private:
     double ended_at_ = 0.0;
     bv::Vec2 finger_{0.0f};
     bv::GameObject* target_ = nullptr;
+    float damage_seen_ = 0.0f;
+    double threatened_until_ = -1.0;
+    bool firing_ = false;
     std::optional<Result> result_;
 };
 

@@ -19,7 +19,9 @@
 #include "engine/world/scene/render_settings.h"
 #include "engine/world/scene/scene_assets.h"
 #include "engine/world/scene/texture.h"
+#include "game/enemies/Spawner.h"
 #include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_spawner.h"
 #include "game/level/array_start_pos.h"
 #include "game/menus/language_file.h"
 
@@ -115,7 +117,7 @@ private:
         SceneDescription scene;
         if (!attempt(file, [&] { scene = content_.read_scene(name); })) return;
         attempt(file, [&] { check_render(scene); });
-        walk(file, scene.objects, "");
+        walk_file(file, scene.objects);
     }
 
     void check_template(const std::string& name) {
@@ -123,7 +125,7 @@ private:
         const std::string file = shown("templates/" + name + ".json");
         std::shared_ptr<const Template> t;
         if (!attempt(file, [&] { t = content_.load_template(name); })) return;
-        walk(file, std::span(&t->root(), 1), "");
+        walk_file(file, std::span(&t->root(), 1));
     }
 
     void check_asset(const AssetFolder& f, const std::string& name) {
@@ -169,6 +171,16 @@ private:
         }
     }
 
+    // One file's objects; a wave spawner is checked against the level record of the same file.
+    void walk_file(const std::string& file, std::span<const ObjectDescription> objects) {
+        record_spawn_points_ = -1;
+        wave_spawners_.clear();
+        walk(file, objects, "");
+        for (const std::string& where : wave_spawners_)
+            if (record_spawn_points_ == 0)
+                error(where + "the level record's array_enemy_pos is empty: waves have nowhere to start");
+    }
+
     void walk(const std::string& file, std::span<const ObjectDescription> objects, const std::string& parent) {
         for (const ObjectDescription& o : objects) {
             const std::string path = parent + "/" + o.name;
@@ -177,6 +189,10 @@ private:
                 if (c.type_name == "Image") check_sprite(where, c.fields);
                 if (c.type_name == "array_start_pos") check_record(where, c.fields);
                 if (c.type_name == "enemy_controller") check_soldier_clips(where, c.fields);
+                if (c.type_name == "enemy_spawner") check_waves(where, c.fields);
+                if (c.type_name == "Spawner") check_spawner(where, c.fields);
+                if (c.type_name == "WeaponController") check_weapon_holder(where, c.fields);
+                if (c.type_name == "WeaponLauncher") check_launcher(where, c.fields);
             }
             walk(file, o.children, path);
         }
@@ -197,6 +213,46 @@ private:
         if (named < needed)
             error(where + "'animations': names " + std::to_string(named) + " clips; a soldier needs " +
                   std::to_string(needed) + " (death 4, fire 5, blast death 6, run 7)");
+    }
+
+    static std::size_t array_size(const Json& fields, const char* key) {
+        auto it = fields.find(key);
+        return it != fields.end() && it->is_array() ? it->size() : 0;
+    }
+    static double number_or(const Json& fields, const char* key, double fallback) {
+        auto it = fields.find(key);
+        return it != fields.end() && it->is_number() ? it->get<double>() : fallback;
+    }
+
+    // A wave's size is drawn from 3 to max_of_wave - 1.
+    void check_waves(const std::string& where, const Json& f) {
+        const game::enemy_spawner defaults;
+        const int top = static_cast<int>(number_or(f, "max_of_wave", defaults.max_of_wave));
+        if (top <= game::enemy_spawner::kSmallestWave)
+            error(where + "max_of_wave " + std::to_string(top) +
+                  ": a wave has 3 to max_of_wave - 1 soldiers, so it must be above 3");
+        if (number_or(f, "max_waves", defaults.max_waves) < 0) error(where + "max_waves: below 0");
+        wave_spawners_.push_back(where);
+    }
+
+    // Drops land at whole offsets from -Radiun to Radiun - 1.
+    void check_spawner(const std::string& where, const Json& f) {
+        const game::Spawner defaults;
+        const int radius = static_cast<int>(number_or(f, "Radiun", defaults.Radiun));
+        if (radius <= 0) error(where + "Radiun " + std::to_string(radius) + ": the drop area needs a radius above 0");
+    }
+
+    // Weapon 1 is the one shown at the start and "g" switches between 0 and 1.
+    void check_weapon_holder(const std::string& where, const Json& f) {
+        const std::size_t models = array_size(f, "weapon_models");
+        if (models < 2)
+            error(where + "'weapon_models': names " + std::to_string(models) + " models; the holder needs 2 (0 and 1)");
+        if (array_size(f, "WeaponLists") == 0) error(where + "'WeaponLists': empty: there is no weapon to fire");
+    }
+
+    void check_launcher(const std::string& where, const Json& f) {
+        const double spread = number_or(f, "Spread", 1.0);
+        if (spread < 0.0) error(where + "Spread " + number_text(spread) + ": the spread cannot be below 0");
     }
 
     // The level record, with the component's own defaults for what the file leaves out.
@@ -222,6 +278,7 @@ private:
         const Json none = Json::array();
         auto spawns_it = f.find("array_enemy_pos");
         const Json& spawns = spawns_it != f.end() && spawns_it->is_array() ? *spawns_it : none;
+        record_spawn_points_ = std::max(record_spawn_points_, 0) + static_cast<int>(spawns.size());
         if (placed > static_cast<int>(spawns.size()))
             error(where + "level_elements places " + std::to_string(placed) + " objects but array_enemy_pos has " +
                   std::to_string(spawns.size()) + " spawn points");
@@ -263,6 +320,8 @@ private:
         return text;
     }
 
+    int record_spawn_points_ = -1;  // spawn points of the file's level record; -1 without one
+    std::vector<std::string> wave_spawners_;
     fs::path root_;
     Content content_;
     CheckReport report_;

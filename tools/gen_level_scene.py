@@ -10,6 +10,10 @@ the left edge, whatever the window's shape. Standard library only. Run:  python3
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import gen_launchers  # noqa: E402  (the launcher holder and its HUD)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEVELS = 10
@@ -352,6 +356,7 @@ def hud():
         hit_flash(),
         ingame_panel(),
         obj("AdArea", [rect((0, 0), (0, 0), (0, 50), pivot=(0.5, 0), anchor_max=(1, 0))]),
+        launcher_ui(),
         floating("ScoreFloat", "+0 points", 130, "fired_anim_1", 44, GOLD),
         floating("TimeAdd", "Great shot!", 200, "bonus_pop", 30, WHITE),
         floating("BulletAdd", "Bonus bullets!", 70, "bonus_pop", 30, [0.55, 0.9, 1.0, 1]),
@@ -418,6 +423,12 @@ def hud():
         {"type": "time_controller"},
         {"type": "CanvasScaler", "fields": {"reference_resolution": [1280, 800], "screen_match_mode": "expand"}},
     ], children, tag="ingamegui")
+
+
+# --- Combat: the launchers' buttons, crosshair and rocket count -------------------------------
+
+def launcher_ui():
+    return gen_launchers.launcher_hud(rect, image, text, obj, lambda color, sprite: image(color, sprite, raycast=True))
 
 
 # --- Combat: the player's health, its HUD box and the hit flash --------------------------------
@@ -605,7 +616,7 @@ def player():
         {"type": "PlayFX", "fields": {"click": "@clip:click", "request_air_strike": "@clip:golden_fire"}},
         # Spatial sounds (blasts, hits) are heard from the eye.
         {"type": "AudioListener"},
-    ], "children": [gun_camera, arms]}
+    ], "children": [gun_camera, arms, gen_launchers.launcher_holder()]}
     cam = "@/Player/Rig/MainCamera"
     look = {"touch_moving_tex": "@/HUD/Ingame/AimArea", "anim_controller": cam + "/Arms",
             "slider_obj": "@/HUD/Ingame/ZoomSlider", "slider_tex": "@/HUD/Ingame/ZoomSlider"}

@@ -62,6 +62,52 @@ LEVELS = {
 SOLDIERS = {1: 1, 2: 1, 3: 2, 4: 2, 5: 3, 6: 3, 7: 4, 8: 4, 9: 5, 10: 5}
 SOLDIER = 0  # slot 0 of game_starter.prefabs_enemy_objs
 
+# Waves of soldiers by level: (max_waves, min_enemies, max_of_wave). A wave has 3 to
+# max_of_wave - 1 soldiers and takes the spawn points from the first on, which are the standing
+# soldiers' points, so max_of_wave - 1 stays within the level's soldier count. Levels not listed
+# release no waves; their spawner still carries the rocket allowance into the level.
+WAVES = {6: (1, 0, 4), 7: (1, 0, 5), 8: (2, 0, 5), 9: (2, 0, 6), 10: (2, 1, 6)}
+NO_WAVES = (0, 0, 4)
+# Levels whose last wave brings the air strike down on it.
+AIR_STRIKE_AFTER_WAVES = {9, 10}
+
+
+# A patrol vehicle walking a path behind the boards in some levels: (speed, back_and_forth).
+# It has no collider, so it never stops a shot; it is scenery that moves.
+PATROLS = {8: (6, True), 9: (8, False), 10: (9, True)}
+
+
+def patrol(level, row):
+    if level not in PATROLS:
+        return []
+    speed, back_and_forth = PATROLS[level]
+    name = "Env%d" % level
+    far = max(z for _, z in row["boards"])
+    wide = max(abs(x) for x, _ in row["boards"]) + 10
+    z = far + 9
+    points = [(-wide, z), (0, z + 4), (wide, z)] if back_and_forth else \
+        [(-wide, z), (wide, z), (wide, z + 6), (-wide, z + 6)]
+    path = {"name": "PatrolPath", "position": [points[0][0], 0, points[0][1]],
+            "children": [{"name": "Point%d" % i, "position": [x, 0, pz]} for i, (x, pz) in enumerate(points)]}
+    truck = {"name": "Patrol", "position": [points[0][0], 0, points[0][1]],
+             "components": [{"type": "move_btmlinear_pts", "fields": {
+                 "pts_container": "@/%s/PatrolPath" % name, "speed": speed, "can_upward_move": False,
+                 "should_repeat": back_and_forth}}],
+             "children": [box("Body", [0, 0.9, 0], [2.2, 1.2, 4.2], "metal_dark"),
+                          box("Cab", [0, 1.8, 0.9], [2.0, 0.8, 1.6], "metal_dark"),
+                          box("Load", [0, 1.7, -1.0], [2.0, 0.6, 1.8], "sandbag")]}
+    return [path, truck]
+
+
+def wave_spawner(level):
+    max_waves, min_enemies, max_of_wave = WAVES.get(level, NO_WAVES)
+    components = [{"type": "enemy_spawner", "fields": {
+        "enemy_soldier_prefab": "@template:enemy_soldier", "max_waves": max_waves,
+        "min_enemies": min_enemies, "max_of_wave": max_of_wave}}]
+    if level in AIR_STRIKE_AFTER_WAVES:
+        components.append({"type": "air_strike_caller", "fields": {"aircraft": "@template:air_strike_plane"}})
+    return {"name": "Waves", "components": components}
+
 
 def soldier_places(row, count):
     """(x, z) of each soldier: out to the sides of the boards, alternating left and right and
@@ -181,17 +227,14 @@ def scenery(level, far):
 def env_template(level, row):
     name = "Env%d" % level
     far = max(z for _, z in row["boards"])
-    spawns = []
-    elements = []
+    # The soldiers' points lead the list: waves start at the first point.
+    spawns, elements, dests = soldier_spawns(level, row, 0)
     for i, (x, z) in enumerate(row["boards"]):
         spawns.append({"name": "Spawn%d" % len(spawns), "position": [x, 0, z]})
         elements.append(BOARD)
     for x, z in row["blockers"]:
         spawns.append({"name": "Spawn%d" % len(spawns), "position": [x, 0, z]})
         elements.append(BLOCKER)
-    soldier_points, soldier_elements, dests = soldier_spawns(level, row, len(spawns))
-    spawns += soldier_points
-    elements += soldier_elements
     record = {
         "array_enemy_pos": ["@/%s/Spawns/%s" % (name, s["name"]) for s in spawns],
         "level_elements": elements,
@@ -230,6 +273,8 @@ def env_template(level, row):
          "components": [{"type": "dest_positions", "fields": {
              "dest_pos": ["@/%s/DestPoints/%s" % (name, d["name"]) for d in dests]}}]},
         {"name": "Scenery", "children": scenery(level, far)},
+        wave_spawner(level),
+        *patrol(level, row),
     ]
     return {"root": {
         "name": name, "tag": "env",

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -123,6 +124,62 @@ TEST_F(CheckCopy, ABrokenLanguageFileIsReported) {
         const CheckReport r = check_content(dir_);
         ASSERT_EQ(r.errors.size(), 1u) << joined(r);
         EXPECT_NE(r.errors[0].find((dir_ / "lang" / "arabic.xml").string()), std::string::npos) << r.errors[0];
+    }
+}
+
+// An object of a scene or template file by name, searched depth first.
+[[nodiscard]] Json* named(Json& objects, const std::string& name) {
+    for (Json& o : objects) {
+        if (o.value("name", "") == name) return &o;
+        if (o.contains("children"))
+            if (Json* found = named(o["children"], name)) return found;
+    }
+    return nullptr;
+}
+
+[[nodiscard]] Json& fields_of(Json& object, const std::string& type) {
+    for (Json& c : object["components"])
+        if (c.value("type", "") == type) return c["fields"];
+    throw std::runtime_error("no " + type);
+}
+
+TEST_F(CheckCopy, WavesSpawnersAndLaunchersThatLeaveNothingToDrawFromAreRefused) {
+    struct Case {
+        const char* name;
+        const char* file;
+        std::function<void(Json&)> edit;
+        const char* expected;
+    };
+    const auto waves = [](Json& j) -> Json& { return fields_of(j["root"]["children"].back(), "enemy_spawner"); };
+    const auto holder = [](Json& j) -> Json& {
+        return fields_of(*named(j["objects"], "Launchers"), "WeaponController");
+    };
+    const Case cases[] = {
+        {"wave size range empty", "templates/env_level_6.json", [&](Json& j) { waves(j)["max_of_wave"] = 3; },
+         "/Env6/Waves: component enemy_spawner: max_of_wave 3: a wave has 3 to max_of_wave - 1 soldiers"},
+        {"wave size range inverted", "templates/env_level_7.json", [&](Json& j) { waves(j)["max_of_wave"] = 0; },
+         "/Env7/Waves: component enemy_spawner: max_of_wave 0"},
+        {"no spawn points", "templates/env_level_8.json",
+         [](Json& j) {
+             record_of(j)["array_enemy_pos"] = Json::array();
+             record_of(j)["level_elements"] = Json::array();
+         },
+         "/Env8/Waves: component enemy_spawner: the level record's array_enemy_pos is empty"},
+        {"no drop radius", "templates/blocker.json",
+         [](Json& j) { j["root"]["components"].push_back({{"type", "Spawner"}, {"fields", {{"Radiun", 0}}}}); },
+         "templates/blocker.json: /Blocker: component Spawner: Radiun 0"},
+        {"one launcher model", "scenes/1.json", [&](Json& j) { holder(j)["weapon_models"].erase(1); },
+         "/Launchers: component WeaponController: 'weapon_models': names 1 models"},
+        {"no launchers", "scenes/1.json", [&](Json& j) { holder(j)["WeaponLists"] = Json::array(); },
+         "/Launchers: component WeaponController: 'WeaponLists': empty"},
+        {"negative spread", "scenes/1.json",
+         [](Json& j) { fields_of(*named(j["objects"], "Gun"), "WeaponLauncher")["Spread"] = -2; },
+         "/Launchers/Gun: component WeaponLauncher: Spread -2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CheckReport r = check_content(broken_copy(c.file, c.edit));
+        EXPECT_NE(joined(r).find(c.expected), std::string::npos) << joined(r);
     }
 }
 

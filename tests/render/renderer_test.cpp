@@ -14,9 +14,11 @@
 #include "backend/content_assets.h"
 #include "backend/headless/offscreen_gl.h"
 #include "engine/content/content.h"
+#include "engine/content/instantiate.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/math.h"
 #include "engine/core/statics.h"
 #include "engine/world/scene/camera.h"
 #include "engine/world/scene/render_settings.h"
@@ -402,6 +404,55 @@ TEST_F(LevelOneRender, SoldierInViewWithItsHealthBar) {
     const ScreenRect body{centre.x - half, feet.y, 2 * half, centre.y - feet.y - 4};
     auto is_olive = [](Rgb p) { return p.g >= p.b + 10 && p.r >= p.b && p.r < 160 && p.g < 170; };
     EXPECT_GT(count_in(img, body, is_olive), static_cast<int>(body.width * body.height) / 8);
+}
+
+// The launchers as a player sees them in level 1: the gun's model low on the left, its crosshair
+// in the middle turned red on the soldier put under it, a rocket in flight and a blast beyond.
+TEST_F(LevelOneRender, LauncherWithItsCrosshairARocketInFlightAndABlast) {
+    open_level_one();
+    ASSERT_TRUE(press_button(*engine_, object("/HUD/StartPanel/Box/Play")));
+    for (int i = 0; i < 60; ++i) engine_->step(1.0 / 60.0);  // past the HUD's hold and the draw
+    const Camera* cam = main_camera(*engine_);
+    ASSERT_NE(cam, nullptr);
+    const Transform& eye = cam->game_object().transform();
+    Content& content = engine_->services().get<Content>();
+    const std::shared_ptr<const Template> rocket = content.load_template("player_rocket");
+    const std::shared_ptr<const Template> blast = content.load_template("rocket_blast");
+    const Vec3 rocket_at = eye.position() + eye.forward() * 6.0f + eye.right() * 1.2f + eye.up() * 0.4f;
+    const Vec3 blast_at = eye.position() + eye.forward() * 30.0f - eye.right() * 6.0f;
+    instantiate(*engine_, *blast, blast_at, Quat{1, 0, 0, 0});
+    // A soldier right under the crosshair.
+    GameObject* soldier = engine_->find_with_tag("enemy_soldier");
+    ASSERT_NE(soldier, nullptr);
+    soldier->transform().set_position(eye.position() + eye.forward() * 15.0f - Vec3(0, 1.3f, 0));
+    engine_->step(1.0 / 60.0);
+    engine_->step(1.0 / 60.0);
+    // Caught the moment it leaves: made after the last frame, so it has not moved yet.
+    instantiate(*engine_, *rocket, rocket_at, look_rotation(eye.right()));
+    const RgbaImage img = render();
+
+    // The crosshair: red over the soldier.
+    auto is_sight_red = [](Rgb p) { return p.r > 190 && p.g < 80 && p.b < 80; };
+    EXPECT_GT(count_in(img, ui_screen_rect(object("/HUD/Launcher/Crosshair")), is_sight_red), 60);
+    // The gun's dark metal low on the left, where its model sits under the camera.
+    const Vec3 gun = cam->world_to_screen_point(object("/Player/Rig/MainCamera/Launchers/GunModel").transform().position());
+    ASSERT_LT(gun.x, 640.0f);
+    ASSERT_LT(gun.y, 400.0f);
+    auto is_gun_metal = [](Rgb p) { return p.r < 60 && p.g < 60 && p.b < 60; };
+    EXPECT_GT(count_in(img, ScreenRect{gun.x - 30, gun.y - 30, 60, 60}, is_gun_metal), 600);
+    // The fire button's red burst and the rocket count beside it.
+    EXPECT_GT(count_in(img, ui_screen_rect(object("/HUD/Launcher/fire_btn")),
+                       [](Rgb p) { return p.r > 150 && p.g < 90 && p.b < 80; }), 2000);
+    // The rocket's olive body and its flame.
+    const Vec3 at = cam->world_to_screen_point(rocket_at);
+    ASSERT_GT(at.z, 0.0f);
+    auto is_rocket = [](Rgb p) { return p.g >= p.b + 15 && p.r >= p.b && p.r < 140 && p.g < 150; };
+    EXPECT_GT(count_in(img, ScreenRect{at.x - 40, at.y - 15, 80, 30}, is_rocket), 80);
+    // The blast's orange glow.
+    const Vec3 b = cam->world_to_screen_point(blast_at);
+    ASSERT_GT(b.z, 0.0f);
+    auto is_orange = [](Rgb p) { return p.r > 200 && p.g > 90 && p.g < 200 && p.b < 120; };
+    EXPECT_GT(count_in(img, ScreenRect{b.x - 30, b.y - 30, 60, 60}, is_orange), 100);
 }
 
 }  // namespace

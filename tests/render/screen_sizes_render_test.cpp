@@ -256,7 +256,8 @@ TEST_F(ScreenSizes, ScopeIsACircleAsHighAsTheWindowWithNothingOfTheSceneBeyondIt
         std::vector<ScreenRect> widgets;
         for (const char* path : {"/HUD/Ingame/TopBar", "/HUD/Ingame/ZoomSlider", "/HUD/Ingame/AirStrikeBtn",
                                  "/HUD/Ingame/MedicBtn", "/HUD/Ingame/AimHint", "/HUD/ZoomPanel/TimeBar",
-                                 "/HUD/ZoomPanel/Scope/TimeBarBack"}) {
+                                 "/HUD/ZoomPanel/Scope/TimeBarBack", "/HUD/Launcher/fire_btn",
+                                 "/HUD/Launcher/SwitchBtn", "/HUD/Launcher/Rockets"}) {
             ScreenRect r = rect_of(path);
             // Captions and badges reach a little past their owners' boxes.
             const float pad = 40.0f * std::min(w / 1280.0f, h / 800.0f);
