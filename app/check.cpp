@@ -23,6 +23,7 @@
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/level/array_start_pos.h"
+#include "game/level/level_record_rules.h"
 #include "game/menus/language_file.h"
 
 namespace bv {
@@ -255,63 +256,12 @@ private:
         if (spread < 0.0) error(where + "Spread " + number_text(spread) + ": the spread cannot be below 0");
     }
 
-    // The level record, with the component's own defaults for what the file leaves out.
+    // The level record, by the rules the level starter applies too.
     void check_record(const std::string& where, const Json& f) {
-        const game::array_start_pos defaults;
-        auto number = [&](const char* key, double fallback) {
-            auto it = f.find(key);
-            return it != f.end() && it->is_number() ? it->get<double>() : fallback;
-        };
-        const int bullets = static_cast<int>(number("total_bullets", defaults.total_bullets));
-        const int required = static_cast<int>(number("require_score", defaults.require_score));
-        const double total_time = number("total_time", defaults.total_time);
-        const double star_time = number("star_time", defaults.star_time);
-        const int rings = static_cast<int>(number("more_than_rings", defaults.more_than_rings));
-        const int value = static_cast<int>(number("more_than_value", defaults.more_than_value));
-        const int save = static_cast<int>(number("save_bullets", defaults.save_bullets));
-
-        // Every entry that may name a template takes a spawn slot; negative ones never do.
-        int placed = 0;
-        if (auto it = f.find("level_elements"); it != f.end() && it->is_array())
-            for (const Json& e : *it)
-                if (e.is_number_integer() && e.get<int>() >= 0) ++placed;
-        const Json none = Json::array();
-        auto spawns_it = f.find("array_enemy_pos");
-        const Json& spawns = spawns_it != f.end() && spawns_it->is_array() ? *spawns_it : none;
-        record_spawn_points_ = std::max(record_spawn_points_, 0) + static_cast<int>(spawns.size());
-        if (placed > static_cast<int>(spawns.size()))
-            error(where + "level_elements places " + std::to_string(placed) + " objects but array_enemy_pos has " +
-                  std::to_string(spawns.size()) + " spawn points");
-        // The level starter stops at the first missing point it needs.
-        for (std::size_t i = 0; i < spawns.size() && static_cast<int>(i) < placed; ++i)
-            if (spawns[i].is_null()) error(where + "array_enemy_pos[" + std::to_string(i) + "]: spawn point not set");
-
-        auto player_start = f.find("player_start_pos");
-        if (player_start == f.end() || player_start->is_null()) error(where + "player_start_pos: not set");
-
-        // The countdown ends a level by time only when the time left lands on whole seconds.
-        if (!(total_time > 0.0) || std::floor(total_time) != total_time)
-            error(where + "total_time " + number_text(total_time) +
-                  ": the level time must be a whole number of seconds above 0");
-        if (!(star_time >= 0.0 && star_time < total_time))
-            error(where + "star_time " + number_text(star_time) +
-                  ": the time star must lie inside the level time (0 to " + number_text(total_time) + " s)");
-
-        if (bullets <= 0) error(where + "total_bullets " + std::to_string(bullets) + ": a level needs bullets");
-        // The HUD gives up as soon as the bullets left could not close the gap at ten points
-        // each, so even bullseyes cannot win more than ten points a bullet plus one.
-        const int reachable = std::max(0, bullets) * 10 + (bullets > 0 ? 1 : 0);
-        if (required <= 0 || required > reachable)
-            error(where + "require_score " + std::to_string(required) + ": cannot be reached with " +
-                  std::to_string(bullets) + " bullets (from 1 to " + std::to_string(reachable) + ")");
-        if (rings < 0 || rings > bullets)
-            error(where + "more_than_rings " + std::to_string(rings) +
-                  ": the high hits needed must lie between 0 and the " + std::to_string(bullets) + " bullets");
-        if (value < 1 || value > 11)
-            error(where + "more_than_value " + std::to_string(value) + ": a hit scores 1 to 11");
-        if (save < 0 || save > 3 * std::max(0, bullets))
-            error(where + "save_bullets " + std::to_string(save) + ": at most 3 bonus bullets come with each of " +
-                  std::to_string(bullets) + " bullets");
+        for (const std::string& problem : game::level_record_problems(f)) error(where + problem);
+        auto spawns = f.find("array_enemy_pos");
+        const int count = spawns != f.end() && spawns->is_array() ? static_cast<int>(spawns->size()) : 0;
+        record_spawn_points_ = std::max(record_spawn_points_, 0) + count;
     }
 
     static std::string number_text(double v) {

@@ -16,6 +16,7 @@
 #include "app/shot.h"
 #include "app/types.h"
 #include "engine/core/codec.h"
+#include "engine/core/output_file.h"
 #include "engine/core/log.h"
 
 namespace bv {
@@ -531,6 +532,9 @@ int app_main(int argc, char** argv) {
     } catch (const ContentError& e) {
         std::fprintf(stderr, "brenvale: bad content: %s\n", e.what());
         return 2;
+    } catch (const OutputFileError& e) {
+        std::fprintf(stderr, "brenvale: %s\n", e.what());
+        return 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "brenvale: internal error: %s\n", e.what());
         return 1;

@@ -16,12 +16,19 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
+#include "engine/core/output_file.h"
 #include "engine/core/statics.h"
 #include "engine/services/platform.h"
 #include "engine/world/ui/button.h"
 
 namespace bv {
 namespace {
+
+// Real input files are a few kilobytes; the cap keeps a wrong path (a device, a huge file)
+// from filling memory.
+constexpr std::size_t kMaxInputFileBytes = std::size_t{16} << 20;
+// A list of actions whose arguments are at most {"object": path}.
+constexpr std::size_t kMaxInputDepth = 16;
 
 [[nodiscard]] bool is_int_text(std::string_view s) {
     if (s.starts_with('-')) s.remove_prefix(1);
@@ -43,7 +50,7 @@ public:
     void allow_only(std::initializer_list<std::string_view> keys) const {
         for (auto it = j_.begin(); it != j_.end(); ++it)
             if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
-                fail("unexpected key \"" + it.key() + "\"");
+                fail("unexpected key \"" + excerpt(it.key()) + "\"");
     }
 
     [[nodiscard]] const Json* find(std::string_view key) const {
@@ -94,11 +101,11 @@ void read_arg(const ActionReader& r, InputAction& a) {
     } else if (v->is_number_integer()) {
         bool fits = v->is_number_unsigned() ? v->get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX)
                                             : v->get<std::int64_t>() >= INT_MIN && v->get<std::int64_t>() <= INT_MAX;
-        if (!fits) r.fail("\"arg\" " + v->dump() + " is out of range for an int");
+        if (!fits) r.fail("\"arg\" " + json_excerpt(*v) + " is out of range for an int");
         a.arg = Arg(v->get<int>());
     } else if (v->is_number_float()) {
         double d = v->get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 3.4e38) r.fail("\"arg\" " + v->dump() + " is out of range for a float");
+        if (!std::isfinite(d) || std::fabs(d) > 3.4e38) r.fail("\"arg\" " + json_excerpt(*v) + " is out of range for a float");
         a.arg = Arg(static_cast<float>(d));
     } else if (v->is_string()) {
         a.arg = Arg(v->get<std::string>());
@@ -311,10 +318,41 @@ private:
 
 [[nodiscard]] OrderedJson vec3_json(const Vec3& v) { return OrderedJson::array({v.x, v.y, v.z}); }
 
+// Stored text is whatever was written (--set-string takes any bytes): bytes that are not UTF-8
+// are shown as \xNN so that the dump stays valid JSON and says what is stored.
+[[nodiscard]] std::string escaped_utf8(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t n = c < 0x80 ? 1 : (c >= 0xc2 && c <= 0xdf) ? 2 : (c >= 0xe0 && c <= 0xef) ? 3 : (c >= 0xf0 && c <= 0xf4) ? 4 : 0;
+        bool ok = n > 0 && i + n <= text.size();
+        for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        if (ok && n == 3) {
+            const auto c1 = static_cast<unsigned char>(text[i + 1]);
+            ok = !(c == 0xe0 && c1 < 0xa0) && !(c == 0xed && c1 >= 0xa0);
+        }
+        if (ok && n == 4) {
+            const auto c1 = static_cast<unsigned char>(text[i + 1]);
+            ok = !(c == 0xf0 && c1 < 0x90) && !(c == 0xf4 && c1 >= 0x90);
+        }
+        if (ok) {
+            out.append(text.substr(i, n));
+            i += n;
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+            ++i;
+        }
+    }
+    return out;
+}
+
 [[nodiscard]] OrderedJson setting_json(const SettingValue& v) {
     if (const int* i = std::get_if<int>(&v)) return *i;
     if (const float* f = std::get_if<float>(&v)) return *f;
-    return std::get<std::string>(v);
+    return escaped_utf8(std::get<std::string>(v));
 }
 
 void write_setting(Engine& engine, const SettingOverride& s) {
@@ -333,14 +371,14 @@ SettingValue parse_setting_value(std::string_view text) {
         int value = 0;
         auto [ptr, ec] = std::from_chars(text.data(), end, value);
         if (ec == std::errc::result_out_of_range || ptr != end)
-            throw HarnessError("the value " + std::string(text) + " is out of range for an int");
+            throw HarnessError("the value " + excerpt(text) + " is out of range for an int");
         return value;
     }
     if (text.find('.') != std::string_view::npos) {
         float value = 0.0f;
         auto [ptr, ec] = std::from_chars(text.data(), end, value);
         if (ptr == end && ec == std::errc::result_out_of_range)
-            throw HarnessError("the value " + std::string(text) + " is out of range for a float");
+            throw HarnessError("the value " + excerpt(text) + " is out of range for a float");
         if (ptr == end && ec == std::errc() && std::isfinite(value)) return value;
     }
     return std::string(text);
@@ -349,7 +387,7 @@ SettingValue parse_setting_value(std::string_view text) {
 SettingOverride parse_setting_assignment(std::string_view text, bool always_string) {
     std::size_t eq = text.find('=');
     if (eq == std::string_view::npos || eq == 0)
-        throw HarnessError("expected key=value, got \"" + std::string(text) + "\"");
+        throw HarnessError("expected key=value, got \"" + excerpt(text) + "\"");
     std::string_view key = text.substr(0, eq);
     std::string_view value = text.substr(eq + 1);
     return SettingOverride{std::string(key),
@@ -367,15 +405,26 @@ std::vector<InputAction> parse_input(const Json& doc, std::string_view source) {
 }
 
 std::vector<InputAction> load_input_file(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw HarnessError("the input file " + path + " is a folder");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw HarnessError("cannot read the input file " + path);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in pieces up to the cap, so that an endless source (/dev/zero) is refused, not drained.
+    std::string text;
+    char buffer[64 * 1024];
+    while (in && text.size() <= kMaxInputFileBytes) {
+        in.read(buffer, sizeof buffer);
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+    }
     if (in.bad()) throw HarnessError("cannot read the input file " + path);
+    if (text.size() > kMaxInputFileBytes)
+        throw HarnessError("the input file " + path + " is larger than " + std::to_string(kMaxInputFileBytes >> 20) +
+                           " MB");
     Json doc;
     try {
-        doc = Json::parse(text);
-    } catch (const Json::exception& e) {
-        throw HarnessError(path + ": not valid JSON: " + e.what());
+        doc = parse_json_text(text, path, kMaxInputDepth);
+    } catch (const ContentError& e) {
+        throw HarnessError(std::string(e.what()));
     }
     return parse_input(doc, path);
 }
@@ -436,7 +485,7 @@ OrderedJson dump_state(Engine& engine) {
     out["objects"] = std::move(objects);
     out["statics"] = OrderedJson(dump_process_statics());
     OrderedJson settings = OrderedJson::object();
-    for (const auto& [key, value] : engine.settings().store().all()) settings[key] = setting_json(value);
+    for (const auto& [key, value] : engine.settings().store().all()) settings[escaped_utf8(key)] = setting_json(value);
     out["settings"] = std::move(settings);
     return out;
 }
@@ -485,11 +534,15 @@ HarnessResult run_harness(const HarnessOptions& options, const HarnessHooks& hoo
     std::vector<InputAction> actions;
     if (!options.input_file.empty()) actions = load_input_file(options.input_file);
 
-    // Opened before the run so that an unwritable path fails at once, not after a long run.
-    std::ofstream dump;
+    // Opened before the run so that an unwritable path fails at once, not after a long run;
+    // the file takes its place only when the run has finished and everything is written.
+    OutputFile dump;
     if (!options.dump_file.empty()) {
-        dump.open(options.dump_file, std::ios::out | std::ios::trunc);
-        if (!dump) throw HarnessError("cannot write the dump file " + options.dump_file);
+        try {
+            dump = OutputFile(options.dump_file);
+        } catch (const OutputFileError& e) {
+            throw HarnessError(std::string("the dump file: ") + e.what());
+        }
     }
 
     if (options.screen_width <= 0 || options.screen_height <= 0) throw HarnessError("the screen size must be positive");
@@ -542,11 +595,18 @@ HarnessResult run_harness(const HarnessOptions& options, const HarnessHooks& hoo
     }
 
     if (dump.is_open()) {
-        dump << dump_state(engine).dump(2) << '\n';
-        dump.flush();
-        if (!dump) throw HarnessError("cannot write the dump file " + options.dump_file);
+        dump.write(dump_state(engine).dump(2, ' ', false, OrderedJson::error_handler_t::replace) + '\n');
+        try {
+            dump.commit();
+        } catch (const OutputFileError& e) {
+            throw OutputFileError(std::string("the dump file: ") + e.what());
+        }
     }
-    engine.trace().flush();
+    try {
+        engine.trace().finish();
+    } catch (const std::runtime_error& e) {
+        throw OutputFileError(e.what());
+    }
     return HarnessResult{engine.frame_count(), engine.time(), engine.scene_name()};
 }
 

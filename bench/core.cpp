@@ -1,5 +1,6 @@
 // Cost of the engine core's hot paths next to the plain C++ doing the same work:
-//   1. a named message to an object with one answering component vs a direct virtual call;
+//   1. a named message to an object with one answering component, by an interned name and by a
+//      literal, vs a virtual call on the same component and on a plain object;
 //   2. one frame (engine.step) of 10,000 components each adding to a float in update() vs a
 //      plain loop over 10,000 structs, and vs virtual update() calls on 10,000 heap objects,
 //      packed or lying apart (the floor of any component model that dispatches per component);
@@ -36,6 +37,8 @@ EngineOptions uncapped() {
 class Counter : public Component {
     BV_COMPONENT(Counter)
     void add(int n) { total += n; }
+    // The same work as a virtual member of the component itself.
+    virtual void bump(int n) { total += n; }
     int total = 0;
 };
 BV_DEFINE_COMPONENT(Counter)
@@ -72,6 +75,20 @@ void BM_SendByLiteral(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SendByLiteral)->MinTime(kMinTime);
+
+// A virtual call on the very component the sends above reach.
+void BM_VirtualCallOnTheComponent(benchmark::State& state) {
+    Engine engine(uncapped());
+    GameObject& o = engine.create_object("o");
+    Counter* target = &o.add_component<Counter>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(target);  // hides the dynamic type from the compiler
+        target->bump(1);
+    }
+    benchmark::DoNotOptimize(target->total);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VirtualCallOnTheComponent)->MinTime(kMinTime);
 
 void BM_DirectVirtualCall(benchmark::State& state) {
     PlainCounter counter;

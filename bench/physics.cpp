@@ -2,7 +2,7 @@
 // equivalent world: the same spheres and boxes in a dbvt broadphase, stepped alike. Rays go from the
 // player's eye to a point near a target's centre, so most of them hit, as shots do; 10, 100 and 1000
 // colliders. The third benchmark moves one collider before every cast, so that the engine brings
-// every collider up to date first: the cost of a cast in a frame where things moved.
+// what moved up to date first: the cost of a cast in a frame where something moved.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 

@@ -2,7 +2,11 @@
 
 #include <png.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <system_error>
 
@@ -89,8 +93,13 @@ bool write_png(const std::filesystem::path& file, const RgbaImage& image, std::s
         set_error(error, "nothing to write: the picture is empty");
         return false;
     }
+    // A device or a pipe (/dev/stdout, /dev/full) is written as it is: a partial file beside it
+    // would be renamed over the device.
+    std::error_code status_ec;
+    const std::filesystem::file_status status = std::filesystem::status(file, status_ec);
+    const bool direct = std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
     std::filesystem::path partial = file;
-    partial += ".part";
+    if (!direct) partial += ".part";
     File f(std::fopen(partial.c_str(), "wb"));
     if (!f) {
         set_error(error, file.string() + ": cannot be written");
@@ -104,7 +113,7 @@ bool write_png(const std::filesystem::path& file, const RgbaImage& image, std::s
         if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
         f.reset();
         std::error_code ec;
-        std::filesystem::remove(partial, ec);
+        if (!direct) std::filesystem::remove(partial, ec);
         set_error(error, file.string() + ": cannot be written" + (reason.empty() ? "" : ": " + reason));
         return false;
     }
@@ -119,14 +128,18 @@ bool write_png(const std::filesystem::path& file, const RgbaImage& image, std::s
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    const bool flushed = std::fflush(f.get()) == 0 && !std::ferror(f.get());
+    errno = 0;
+    const bool flushed = std::fflush(f.get()) == 0 && !std::ferror(f.get()) && (direct || ::fsync(::fileno(f.get())) == 0);
+    const int flush_error = errno;
     f.reset();
     std::error_code ec;
     if (!flushed) {
-        std::filesystem::remove(partial, ec);
-        set_error(error, file.string() + ": cannot be written (disk full?)");
+        if (!direct) std::filesystem::remove(partial, ec);
+        set_error(error, file.string() + ": cannot be written: " +
+                             (flush_error == ENOSPC ? std::string("the disk is full") : std::strerror(flush_error)));
         return false;
     }
+    if (direct) return true;
     std::filesystem::rename(partial, file, ec);
     if (ec) {
         std::filesystem::remove(partial, ec);

@@ -11,6 +11,7 @@ packages=(
   libturbojpeg0-dev libpng-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 libgbm1
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  clang-14 libclang-rt-14-dev time
   fonts-dejavu-core
   python3 clang-format
 )

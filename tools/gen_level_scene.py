@@ -676,10 +676,67 @@ def scene():
     }
 
 
+# --- Presentation: pop-ups, fades, the results stroke, the frame-rate display ------------------
+
+# Each frame the pop-ups cover this share of what is left to their full size: about 0.82 of it
+# half-way, all of it at the end.
+POPUP_CURVE = {"keys": [[0, 0.02], [0.6, 0.08], [0.9, 0.4], [1, 1]]}
+POPUP_BOXES = ["PausePanel", "LevelComplete", "LevelFailed", "RewardPanel", "RatePanel", "SharePanel",
+               "DoubledPanel", "AddedCoinsPanel", "NecPanel", "StorePanel"]
+
+
+def find_child(o, name):
+    for c in o.get("children", []):
+        if c["name"] == name:
+            return c
+    raise KeyError(name)
+
+
+def scratch_stroke():
+    """A gold stroke under the results title: drawn in, then stretched to a random width."""
+    stroke = obj("Stroke", [stretch(), image(GOLD, image_type="filled", fill_method="horizontal")])
+    return obj("Scratch", [rect((0.5, 0.5), (0, 226), (200, 6)), image([0, 0, 0, 0]),
+                           {"type": "scratch_effect", "fields": {"child_image": "@/HUD/LevelComplete/Box/Scratch/Stroke"}}],
+               [stroke])
+
+
+def frame_rate_display():
+    """Shown only in development builds (--dev), under the top bar."""
+    return obj("FrameRate", [rect((0, 1), (12, -88), (220, 30), pivot=(0, 1)), text("", 20, WHITE, "upper_left"),
+                             {"type": "HUDFPS"}])
+
+
+def add_presentation(doc):
+    hud_obj = doc["objects"][0]
+    for name in POPUP_BOXES:
+        box_obj = find_child(find_child(hud_obj, name), "Box")
+        box_obj["components"].append({"type": "popup_scaling", "fields": {
+            "curve": POPUP_CURVE, "speed": 3, "initial_scale_factor": 0.6, "final_scale_factor": 1}})
+    results = find_child(find_child(hud_obj, "LevelComplete"), "Box")
+    for i in range(4):
+        star = find_child(results, "Star%d" % i)
+        star["components"].append({"type": "curve_fadeout_image", "fields": {
+            "speed": 2.5, "initial_offset": 0, "final_offset": 1}})
+    results["children"].append(scratch_stroke())
+    # A large faint star behind the title that fades in with the panel.
+    results["children"].insert(0, obj("Badge", [rect((0.5, 0.5), (0, 250), (150, 150)),
+                                                {"type": "RawImage", "fields": {"texture": "@texture:star",
+                                                                                "color": [0.36, 0.3, 0.12, 0.25],
+                                                                                "raycast_target": False}},
+                                                {"type": "curve_fadeout", "fields": {"speed": 2}}]))
+    hud_obj["children"].append(frame_rate_display())
+    # The atmosphere zones of the levels know the player's body by its physics material.
+    body = next(o for o in doc["objects"] if o["name"] == "Player")
+    for c in body["components"]:
+        if c["type"] == "CapsuleCollider":
+            c["fields"]["material"] = "Player"
+    return doc
+
+
 def main():
     path = os.path.join(ROOT, "content", "scenes", "1.json")
     with open(path, "w") as f:
-        json.dump(add_languages(scene()), f, indent=1, ensure_ascii=False)
+        json.dump(add_languages(add_presentation(scene())), f, indent=1, ensure_ascii=False)
         f.write("\n")
     print("scenes/1.json")
 

@@ -224,6 +224,40 @@ def scenery(level, far):
     return items
 
 
+# --- Presentation props: a wind vane, a sign that faces the player, a swaying marker, dusk ----
+
+DUSK_LEVELS = (4, 8)   # the light fails while the player is on the platform
+SWAY_LEVELS = (3, 6, 9)
+
+
+def presentation_props(level, far):
+    name = "Env%d" % level
+    vane = box("WindVane", [-15, 4.2, 12], [0.12, 4.2 * 2, 0.12], "metal_dark", children=[
+        # Turns a little every frame; stands still while a golden shot flies.
+        {"name": "Blades", "position": [0, 0.52, 0], "scale": [1 / 0.12, 1 / 8.4, 1 / 0.12],
+         "components": [{"type": "rotate", "fields": {"rotate_along": "y", "speed": 2}}],
+         "children": [box("Blade%d" % k, [0, 0, 0], [2.4, 0.1, 0.25], "concrete", rotation=[0, 45 * k, 0])
+                      for k in range(2)]}])
+    sign = box("RangeSign", [16, 2.2, 16], [2.6, 1.4, 0.1], "berm")
+    sign["components"].append({"type": "look_at_player"})
+    props = [vane, sign]
+    if level in SWAY_LEVELS:
+        marker = box("SwayMarker", [0, 9, far + 14], [1.2, 1.2, 0.2], "concrete")
+        marker["components"].append({"type": "testing1", "fields": {"can_vibrate": True}})
+        props.append(marker)
+    if level in DUSK_LEVELS:
+        fog = SKIES[SKY_OF_LEVEL[level]][3]
+        props.append({"name": "DuskZone", "position": [0, PLATFORM_HEIGHT, 0], "components": [
+            {"type": "BoxCollider", "fields": {"is_trigger": True, "size": [8, 8, 8]}},
+            # Still, but a body: triggers only meet colliders when one side rides a body.
+            {"type": "RigidBody", "fields": {"is_kinematic": True, "use_gravity": False}},
+            {"type": "AtmoXfade", "fields": {
+                "skyBright": [0.5, 0.5, 0.5, 1], "skyDark": [0.16, 0.14, 0.2, 1],
+                "fogBright": fog, "fogDark": [0.1, 0.1, 0.14, 1], "minFog": 0.004, "maxFog": 0.014,
+                "fadeTime": 25}}]})
+    return props
+
+
 def env_template(level, row):
     name = "Env%d" % level
     far = max(z for _, z in row["boards"])
@@ -273,6 +307,7 @@ def env_template(level, row):
          "components": [{"type": "dest_positions", "fields": {
              "dest_pos": ["@/%s/DestPoints/%s" % (name, d["name"]) for d in dests]}}]},
         {"name": "Scenery", "children": scenery(level, far)},
+        *presentation_props(level, far),
         wave_spawner(level),
         *patrol(level, row),
     ]

@@ -17,7 +17,7 @@ std::string cache_key(std::string_view kind, std::string_view name) {
 
 void require_plain(std::string_view name, std::string_view what) {
     if (!Content::is_plain_name(name))
-        throw ContentError("bad " + std::string(what) + " name \"" + std::string(name) +
+        throw ContentError("bad " + excerpt(what) + " name \"" + excerpt(name) +
                            "\": names use letters, digits, '_', '-', '.' and '/' between folders, "
                            "without \"..\" or a leading '/'");
 }

@@ -12,11 +12,21 @@
 namespace bv {
 namespace {
 
-// Far beyond any real hierarchy; keeps a hostile file from exhausting the stack.
-constexpr std::size_t kMaxDepth = 256;
-
 [[noreturn]] void refuse(const std::string& file, const std::string& where, const std::string& what) {
     throw ContentError(file + ": " + where + ": " + what);
+}
+
+// Far beyond any real hierarchy; keeps a hostile file from exhausting the stack.
+constexpr std::size_t kMaxDepth = 256;
+// Nesting of a whole file: room for kMaxDepth objects (each an object inside a "children"
+// array) with a wide margin, so that the object limit above speaks first.
+constexpr std::size_t kMaxFileDepth = 64 * kMaxDepth;
+// Nesting inside one field value or render block; real values are vectors and short lists.
+constexpr std::size_t kMaxValueDepth = 64;
+
+void require_shallow(const Json& v, const std::string& file, const std::string& where, const std::string& what) {
+    if (json_value_depth(v, kMaxValueDepth) > kMaxValueDepth)
+        refuse(file, where, what + ": the value nests deeper than " + std::to_string(kMaxValueDepth) + " levels");
 }
 
 Vec3 read_vec3(const Json& j, const std::string& file, const std::string& where, const char* key) {
@@ -29,6 +39,24 @@ Vec3 read_vec3(const Json& j, const std::string& file, const std::string& where,
     return v;
 }
 
+// Sizes and masses that Bullet takes as given: a negative one makes a body that falls through
+// everything or an inside-out shape.
+struct NonNegativeField {
+    std::string_view type, field;
+};
+constexpr NonNegativeField kNonNegative[] = {
+    {"RigidBody", "mass"},         {"BoxCollider", "size"},       {"SphereCollider", "radius"},
+    {"CapsuleCollider", "radius"}, {"CapsuleCollider", "height"}, {"MeshCollider", "size"},
+};
+
+[[nodiscard]] bool holds_negative(const Json& v) {
+    if (v.is_number()) return v.get<double>() < 0.0;
+    if (v.is_array())
+        for (const Json& e : v)
+            if (e.is_number() && e.get<double>() < 0.0) return true;
+    return false;
+}
+
 ComponentDescription parse_component(const Json& j, const std::string& file, const std::string& where,
                                      std::size_t index) {
     std::string at = "component [" + std::to_string(index) + "]";
@@ -38,7 +66,7 @@ ComponentDescription parse_component(const Json& j, const std::string& file, con
     if (type == j.end() || !type->is_string())
         refuse(file, where, at + ": 'type': expected a type name string");
     c.type_name = type->get<std::string>();
-    at = "component " + c.type_name;
+    at = "component " + excerpt(c.type_name);
     c.type = TypeRegistry::instance().find(c.type_name);
     if (!c.type) refuse(file, where, at + ": unknown component type");
     if (!c.type->creatable()) refuse(file, where, at + ": the type cannot be made from content");
@@ -50,9 +78,16 @@ ComponentDescription parse_component(const Json& j, const std::string& file, con
             c.enabled = it->get<bool>();
         } else if (key == "fields") {
             if (!it->is_object()) refuse(file, where, at + ": 'fields': expected an object, got " + json_type_name(*it));
+            for (auto f = it->begin(); f != it->end(); ++f)
+                require_shallow(f.value(), file, where, at + ": '" + excerpt(f.key()) + "'");
+            for (const NonNegativeField& nn : kNonNegative)
+                if (nn.type == c.type_name)
+                    if (auto f = it->find(nn.field); f != it->end() && holds_negative(*f))
+                        refuse(file, where, at + ": '" + std::string(nn.field) + "': " + json_excerpt(*f) +
+                                                ": cannot be negative");
             c.fields = *it;
         } else {
-            refuse(file, where, at + ": unknown key '" + key + "'");
+            refuse(file, where, at + ": unknown key '" + excerpt(key) + "'");
         }
     }
     return c;
@@ -72,11 +107,8 @@ Json read_json_file(const std::filesystem::path& file, const std::string& shown)
     if (!in) throw ContentError(shown + ": cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
-    try {
-        return Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        throw ContentError(shown + ": malformed JSON: " + e.what());
-    }
+    if (in.bad()) throw ContentError(shown + ": cannot be read");
+    return parse_json_text(text.str(), shown, kMaxFileDepth);
 }
 
 ObjectDescription parse_object(const Json& j, const std::string& file, const std::string& parent_path,
@@ -92,8 +124,8 @@ ObjectDescription parse_object(const Json& j, const std::string& file, const std
     o.name = name->get<std::string>();
     // Paths address objects, so a name must be one non-empty path segment.
     if (o.name.empty() || o.name.find('/') != std::string::npos)
-        refuse(file, where, "'name': " + name->dump() + " cannot be used (empty or holds '/')");
-    where = parent_path + "/" + o.name;
+        refuse(file, where, "'name': " + json_excerpt(*name) + " cannot be used (empty or holds '/')");
+    where = parent_path + "/" + excerpt(o.name);
 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
@@ -119,6 +151,9 @@ ObjectDescription parse_object(const Json& j, const std::string& file, const std
             o.rotation = euler(read_vec3(v, file, where, "rotation"));
         } else if (key == "scale") {
             o.scale = read_vec3(v, file, where, "scale");
+            // A mirrored or inside-out object turns its faces and colliders away.
+            if (o.scale.x < 0.0f || o.scale.y < 0.0f || o.scale.z < 0.0f)
+                refuse(file, where, "'scale': " + json_excerpt(v) + ": a scale cannot be negative");
         } else if (key == "components") {
             if (!v.is_array()) refuse(file, where, "'components': expected an array, got " + json_type_name(v));
             for (std::size_t i = 0; i < v.size(); ++i) o.components.push_back(parse_component(v[i], file, where, i));
@@ -126,7 +161,7 @@ ObjectDescription parse_object(const Json& j, const std::string& file, const std
             if (!v.is_array()) refuse(file, where, "'children': expected an array, got " + json_type_name(v));
             for (std::size_t i = 0; i < v.size(); ++i) o.children.push_back(parse_object(v[i], file, where, i));
         } else {
-            refuse(file, where, "unknown key '" + key + "'");
+            refuse(file, where, "unknown key '" + excerpt(key) + "'");
         }
     }
     // The flag belongs to a whole hierarchy; on a child it would silently keep its root alive.
@@ -149,9 +184,12 @@ SceneDescription parse_scene(const Json& j, std::string name, std::string file) 
         } else if (it.key() == "render") {
             if (!it->is_object())
                 throw ContentError(scene.file + ": 'render': expected an object, got " + json_type_name(*it));
+            if (json_value_depth(*it, kMaxValueDepth) > kMaxValueDepth)
+                throw ContentError(scene.file + ": 'render': the value nests deeper than " +
+                                   std::to_string(kMaxValueDepth) + " levels");
             scene.render = *it;
         } else {
-            throw ContentError(scene.file + ": unknown key '" + it.key() + "'");
+            throw ContentError(scene.file + ": unknown key '" + excerpt(it.key()) + "'");
         }
     }
     return scene;
@@ -160,7 +198,7 @@ SceneDescription parse_scene(const Json& j, std::string name, std::string file) 
 ObjectDescription parse_template_root(const Json& j, const std::string& file) {
     if (!j.is_object()) throw ContentError(file + ": a template must be an object, got " + json_type_name(j));
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "root") throw ContentError(file + ": unknown key '" + it.key() + "'");
+        if (it.key() != "root") throw ContentError(file + ": unknown key '" + excerpt(it.key()) + "'");
     auto root = j.find("root");
     if (root == j.end()) throw ContentError(file + ": 'root': missing");
     return parse_object(*root, file, "", 0);

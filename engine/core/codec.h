@@ -51,6 +51,24 @@ public:
 
 [[nodiscard]] std::string json_type_name(const Json& j);
 
+// A short, printable piece of outside text for messages: at most `max` bytes of it, cut on a
+// character boundary, with bytes that are not printable UTF-8 shown as '?' and "... (N bytes)"
+// after a cut. Refusals quote the offending value through this, never in full.
+[[nodiscard]] std::string excerpt(std::string_view text, std::size_t max = 48);
+// The JSON text of a value through excerpt(); never throws, whatever the strings hold.
+[[nodiscard]] std::string json_excerpt(const Json& j, std::size_t max = 48);
+
+// Deepest nesting of arrays and objects in JSON text, counted without parsing it (brackets
+// inside strings do not count); stops counting once `limit` is passed and returns limit + 1.
+[[nodiscard]] std::size_t json_text_depth(std::string_view text, std::size_t limit);
+// Deepest nesting of arrays and objects in a value (a scalar is 0), without recursion; stops
+// once `limit` is passed and returns limit + 1.
+[[nodiscard]] std::size_t json_value_depth(const Json& j, std::size_t limit);
+// Parses outside JSON text: nesting deeper than `max_depth` is refused before parsing, and
+// every failure of the parser (numbers beyond a double as well) is a ContentError naming
+// `shown`.
+[[nodiscard]] Json parse_json_text(std::string_view text, const std::string& shown, std::size_t max_depth);
+
 template <class T, class Enable = void>
 struct Codec;  // a field type without a codec does not compile
 
@@ -63,20 +81,23 @@ struct Codec<bool> {
     static Json write(const bool& v) { return v; }
 };
 
+namespace detail {
+// A whole number that fits int; a larger one would otherwise be cut to its low bits.
+[[nodiscard]] int read_int(const Json& j);
+// A finite number that fits float (or double).
+[[nodiscard]] double read_number(const Json& j, bool as_float);
+}  // namespace detail
+
 template <>
 struct Codec<int> {
-    static void read(const Json& j, int& v, LoadContext&) {
-        if (!j.is_number_integer()) throw ContentError("expected an int, got " + json_type_name(j));
-        v = j.get<int>();
-    }
+    static void read(const Json& j, int& v, LoadContext&) { v = detail::read_int(j); }
     static Json write(const int& v) { return v; }
 };
 
 template <>
 struct Codec<float> {
     static void read(const Json& j, float& v, LoadContext&) {
-        if (!j.is_number()) throw ContentError("expected a number, got " + json_type_name(j));
-        v = j.get<float>();
+        v = static_cast<float>(detail::read_number(j, true));
     }
     static Json write(const float& v) { return v; }
 };
@@ -84,8 +105,7 @@ struct Codec<float> {
 template <>
 struct Codec<double> {
     static void read(const Json& j, double& v, LoadContext&) {
-        if (!j.is_number()) throw ContentError("expected a number, got " + json_type_name(j));
-        v = j.get<double>();
+        v = detail::read_number(j, false);
     }
     static Json write(const double& v) { return v; }
 };
@@ -102,8 +122,7 @@ struct Codec<std::string> {
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void read(const Json& j, T& v, LoadContext&) {
-        if (!j.is_number_integer()) throw ContentError("expected an int, got " + json_type_name(j));
-        v = static_cast<T>(j.get<int>());
+        v = static_cast<T>(detail::read_int(j));
     }
     static Json write(const T& v) { return static_cast<int>(v); }
 };
@@ -116,7 +135,11 @@ void read_floats(const Json& j, float* out, const char* what) {
                            " numbers), got " + json_type_name(j));
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) throw ContentError(std::string("expected numbers in ") + what);
-        out[i] = j[i].get<float>();
+        try {
+            out[i] = static_cast<float>(read_number(j[i], true));
+        } catch (const ContentError& e) {
+            throw ContentError(std::string(what) + " [" + std::to_string(i) + "]: " + e.what());
+        }
     }
 }
 }  // namespace detail
@@ -222,7 +245,7 @@ struct Codec<Asset<A>> {
         }
         std::string prefix = std::string("@") + A::kAssetKind + ":";
         if (!j.is_string() || j.get<std::string>().rfind(prefix, 0) != 0)
-            throw ContentError("expected a reference \"" + prefix + "NAME\", got " + j.dump());
+            throw ContentError("expected a reference \"" + prefix + "NAME\", got " + json_excerpt(j));
         std::string name = j.get<std::string>().substr(prefix.size());
         v.ptr = std::static_pointer_cast<const A>(ctx.resolve_asset(A::kAssetKind, name));
         v.name = name;

@@ -2,6 +2,7 @@
 // helpers components use to talk (messages, delayed calls, routines, look-ups).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,19 @@ class Transform;
 class TypeInfo;
 class Collider;
 struct Collision;
+class Component;
+
+// One component in the list of a per-frame hook, with whether the hook runs for it now (started,
+// enabled and on an active object), kept here so the frame's loops need not read the component.
+struct HookEntry {
+    Component* component = nullptr;
+    bool runnable = false;
+};
+// Runs one hook over list[begin, end): a loop per component type, calling the type's own hook.
+using HookRange = void (*)(const std::vector<HookEntry>& list, std::size_t begin, std::size_t end);
+// The loops of type T; befriended by every component so that hooks need not be public.
+template <class T>
+struct HookCaller;
 
 class Component : public Lifetime {
 public:
@@ -48,6 +62,8 @@ public:
     [[nodiscard]] bool enabled() const { return enabled_; }
     void set_enabled(bool on);
     [[nodiscard]] bool is_active_and_enabled() const;
+    // Destroyed and waiting for the end of the frame: look-ups pass it over.
+    [[nodiscard]] bool destroy_requested() const { return destroy_requested_; }
 
     template <class T>
     [[nodiscard]] T* get_component() const;
@@ -74,9 +90,13 @@ private:
     friend class Engine;
     friend class GameObject;
 
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;  // type(), kept at registration: dispatch skips the virtual call
     std::uint32_t hooks_ = 0;
+    std::uint32_t hook_slot_[3] = {kNoSlot, kNoSlot, kNoSlot};  // place in each per-frame hook list
+    bool exact_type_ = false;  // its class is type()'s own, so the type's loops may call it directly
     bool enabled_ = true;
     bool object_active_ = true;  // the object's active_in_hierarchy, kept here for the per-frame loops
     bool awoken_ = false;

@@ -14,11 +14,11 @@ void FieldTable::read_all(void* owner, const Json& values, LoadContext& ctx,
                            json_type_name(values));
     for (auto it = values.begin(); it != values.end(); ++it) {
         const FieldInfo* f = find(it.key());
-        if (!f) throw ContentError("field '" + it.key() + "': " + std::string(type_name) + " has no such field");
+        if (!f) throw ContentError("field '" + excerpt(it.key()) + "': " + std::string(type_name) + " has no such field");
         try {
             f->read(owner, it.value(), ctx);
         } catch (const ContentError& e) {
-            throw ContentError("field '" + it.key() + "': " + e.what());
+            throw ContentError("field '" + excerpt(it.key()) + "': " + e.what());
         }
     }
 }

@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/codec.h"
 #include "engine/core/component.h"
+#include "engine/core/component_pool.h"
 #include "engine/core/message.h"
 #include "engine/core/routine.h"
 #include "engine/core/statics.h"
@@ -177,12 +179,18 @@ const TypeInfo& type_info_of();
 
 template <class T>
 class Describe : public Fields<T> {
+    // The message path has nowhere to put a result: an operation returns nothing, or a routine
+    // that the engine then runs on the component.
+    template <class R>
+    static constexpr bool kDeliverable = std::is_void_v<R> || std::is_same_v<std::decay_t<R>, Routine>;
+
 public:
     Describe(TypeInfo& info, FieldTable& table) : Fields<T>(table), info_(info) {}
 
     // An operation reachable by name (messages, delayed calls, buttons, the harness).
     template <class R>
     Describe& message(std::string_view name, R (T::*method)()) {
+        static_assert(kDeliverable<R>, "an operation reached by name returns void or a Routine");
         Handler h;
         store(h, method);
         h.thunk = [](const Handler& self, Component& c, const Arg&) {
@@ -199,6 +207,7 @@ public:
 
     template <class R, class P>
     Describe& message(std::string_view name, R (T::*method)(P)) {
+        static_assert(kDeliverable<R>, "an operation reached by name returns void or a Routine");
         using Plain = std::remove_cvref_t<P>;
         Handler h;
         store(h, method);
@@ -220,6 +229,7 @@ public:
     // one name, several argument forms).
     template <class R>
     Describe& message(std::string_view name, R (T::*method)(const Arg&)) {
+        static_assert(kDeliverable<R>, "an operation reached by name returns void or a Routine");
         Handler h;
         store(h, method);
         h.thunk = [](const Handler& self, Component& c, const Arg& arg) {
@@ -259,6 +269,24 @@ enum HookBits : std::uint32_t {
     kHookLateUpdate = 1u << 2,
 };
 
+template <class T>
+struct HookCaller {
+    // Hook 0 fixed_update, 1 update, 2 late_update; called by name so the call is not virtual.
+    template <int K>
+    static void run(const std::vector<HookEntry>& list, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (!list[i].runnable) continue;
+            T& t = static_cast<T&>(*list[i].component);
+            if constexpr (K == 0)
+                t.T::fixed_update();
+            else if constexpr (K == 1)
+                t.T::update();
+            else
+                t.T::late_update();
+        }
+    }
+};
+
 class TypeInfo {
 public:
     [[nodiscard]] const std::string& name() const { return name_; }
@@ -272,6 +300,11 @@ public:
     [[nodiscard]] const std::vector<std::string>& operation_names() const { return operations_; }
     [[nodiscard]] std::unique_ptr<Component> create() const { return factory_(); }
     [[nodiscard]] bool creatable() const { return factory_ != nullptr; }
+    // The type's own loop over one per-frame hook (0 fixed_update, 1 update, 2 late_update); null
+    // when the type has no such hook or no instances of its own (abstract).
+    [[nodiscard]] HookRange hook_range(int hook) const { return hook_ranges_[hook]; }
+    // The C++ class behind the table: components of exactly this class run in the type's loops.
+    [[nodiscard]] const std::type_info* cpp_type() const { return cpp_type_; }
 
 private:
     template <class T>
@@ -285,6 +318,8 @@ private:
     std::vector<std::string> operations_;
     std::uint32_t hooks_ = 0;
     std::unique_ptr<Component> (*factory_)() = nullptr;
+    HookRange hook_ranges_[3] = {nullptr, nullptr, nullptr};
+    const std::type_info* cpp_type_ = nullptr;
 
 public:
     void set_handler(MessageId id, const Handler& h);
@@ -344,6 +379,12 @@ const TypeInfo& type_info_of() {
         if constexpr (!std::is_same_v<decltype(&T::fixed_update), Plain>) t->hooks_ |= kHookFixedUpdate;
         if constexpr (!std::is_same_v<decltype(&T::update), Plain>) t->hooks_ |= kHookUpdate;
         if constexpr (!std::is_same_v<decltype(&T::late_update), Plain>) t->hooks_ |= kHookLateUpdate;
+        t->cpp_type_ = &typeid(T);
+        if constexpr (!std::is_abstract_v<T>) {
+            if (t->hooks_ & kHookFixedUpdate) t->hook_ranges_[0] = &HookCaller<T>::template run<0>;
+            if (t->hooks_ & kHookUpdate) t->hook_ranges_[1] = &HookCaller<T>::template run<1>;
+            if (t->hooks_ & kHookLateUpdate) t->hook_ranges_[2] = &HookCaller<T>::template run<2>;
+        }
         Describe<T> d(*t, t->fields_);
         T::describe(d);
         return t;
@@ -405,12 +446,19 @@ void register_engine_types(TypeRegistry& registry);
 }  // namespace bv
 
 // Inside a component class: names the type and declares its table.
-#define BV_COMPONENT(T)                                              \
-public:                                                              \
-    static const char* static_type_name() { return #T; }             \
-    const ::bv::TypeInfo& type() const override;                     \
-    static void describe(::bv::Describe<T>& d);                      \
-                                                                     \
+// Its objects live in the type's own pool (component_pool.h).
+#define BV_COMPONENT(T)                                                                                 \
+public:                                                                                                 \
+    static const char* static_type_name() { return #T; }                                                \
+    const ::bv::TypeInfo& type() const override;                                                        \
+    static void describe(::bv::Describe<T>& d);                                                         \
+    static void* operator new(std::size_t size) { return ::bv::component_pool<T>().allocate(size); }    \
+    static void operator delete(void* p, std::size_t size) noexcept {                                   \
+        ::bv::component_pool<T>().release(p, size);                                                     \
+    }                                                                                                   \
+    template <class>                                                                                    \
+    friend struct ::bv::HookCaller;                                                                     \
+                                                                                                        \
 public:
 
 // In the component's source file, next to describe().

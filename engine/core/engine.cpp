@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <string>
+#include <typeinfo>
 
 #include "engine/core/describe.h"
 #include "engine/core/log.h"
@@ -80,10 +82,15 @@ Engine::~Engine() {
     routines_.clear();
     invocations_.clear();
     due_invocations_.clear();
+    clear_moved_transforms();
+    keep_moved_ = false;
     for (auto& o : objects_) o->end_lifetime();
     for (Component* c : components_) c->end_lifetime();
     components_.clear();
-    for (std::vector<Component*>& list : hook_lists_) list.clear();
+    for (HookList& list : hook_lists_) {
+        list.entries.clear();
+        list.runs.clear();
+    }
     pending_start_.clear();
     objects_.clear();
 }
@@ -98,6 +105,22 @@ void Engine::set_screen_size(int width, int height) {
 }
 
 void Engine::add_system(EngineSystem* system) { systems_.push_back(system); }
+
+void Engine::keep_moved_transforms(bool on) {
+    keep_moved_ = on;
+    if (!on) clear_moved_transforms();
+}
+
+void Engine::clear_moved_transforms() {
+    for (Transform* t : moved_) t->listed_ = false;
+    moved_.clear();
+}
+
+void Engine::transform_moved(Transform& transform) {
+    if (!keep_moved_) return;
+    transform.listed_ = true;
+    moved_.push_back(&transform);
+}
 
 void Engine::remove_system(EngineSystem* system) { std::erase(systems_, system); }
 
@@ -121,6 +144,69 @@ inline bool Engine::message_allowed(MessageId name, const GameObject& target) {
     return false;
 }
 
+namespace {
+
+// "'a' to /x, 'b' to /y x3, ...": the links of a chain, repeats folded, long chains cut in the middle.
+std::string describe_chain(const auto& chain, int depth) {
+    struct Run {
+        int first;
+        int count;
+    };
+    std::vector<Run> runs;
+    for (int i = 0; i < depth; ++i) {
+        if (!runs.empty() && chain[runs.back().first].name == chain[i].name &&
+            chain[runs.back().first].target == chain[i].target)
+            ++runs.back().count;
+        else
+            runs.push_back({i, 1});
+    }
+    constexpr std::size_t kEnds = 4;
+    std::string out;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        if (runs.size() > 2 * kEnds && r == kEnds) {
+            out += ", ... " + std::to_string(runs.size() - 2 * kEnds) + " more ...";
+            r = runs.size() - kEnds - 1;
+            continue;
+        }
+        const auto& link = chain[runs[r].first];
+        if (!out.empty()) out += ", ";
+        out += "'" + link.name.name() + "' to " + (link.target ? link.target->path() : std::string("?"));
+        if (runs[r].count > 1) out += " x" + std::to_string(runs[r].count);
+    }
+    return out;
+}
+
+}  // namespace
+
+// One nesting level of a send or call: taken on entry, given back on every way out.
+struct Engine::NestedMessage {
+    int& depth;
+    ~NestedMessage() { --depth; }
+};
+
+namespace {
+
+[[gnu::cold, gnu::noinline]] void report_depth(MessageId name, const GameObject& target, const std::string& chain) {
+    log_error("messages nested " + std::to_string(kMaxMessageDepth) + " deep: '" + name.name() + "' to " +
+              target.path() + " refused; the chain: " + chain);
+}
+
+}  // namespace
+
+// On every send and call: the bookkeeping inline, the report out of the way.
+inline bool Engine::enter_message(MessageId name, const GameObject& target) {
+    if (message_depth_ < kMaxMessageDepth) [[likely]] {
+        message_chain_[message_depth_] = {name, &target};
+        ++message_depth_;
+        return true;
+    }
+    if (!depth_reported_) {
+        depth_reported_ = true;
+        report_depth(name, target, describe_chain(message_chain_, message_depth_));
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The frame
 
@@ -128,6 +214,7 @@ void Engine::step(double real_seconds) {
     ++frame_;
     messages_this_frame_ = 0;
     cap_reported_ = false;
+    depth_reported_ = false;
     if (!(real_seconds > 0.0)) real_seconds = 0.0;
     unscaled_delta_ = static_cast<float>(real_seconds);
     unscaled_time_ += real_seconds;
@@ -144,9 +231,9 @@ void Engine::step(double real_seconds) {
     input_.advance_frame();
     run_starts();
     run_fixed_steps();
-    run_hook(kHookUpdate, &Component::update);
+    run_hook(1);
     run_due_work();
-    run_hook(kHookLateUpdate, &Component::late_update);
+    run_hook(2);
     sweep_destroys();
     in_frame_ = false;
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->end_of_frame();
@@ -155,17 +242,22 @@ void Engine::step(double real_seconds) {
 }
 
 void Engine::run_starts() {
-    std::vector<Component*> pending;
-    pending.swap(pending_start_);
-    for (Component* c : pending) {
+    // Nothing has changed that could let a waiting component start: the list stays as it is.
+    if (!starts_stale_) return;
+    starts_stale_ = false;
+    starting_.swap(pending_start_);
+    for (std::size_t i = 0; i < starting_.size(); ++i) {
+        Component* c = starting_[i];
         if (c->started_ || c->swept_) continue;
         if (!c->awoken_ || !c->enabled_ || !c->object_->active_in_hierarchy_ || c->destroy_requested_) {
             if (!c->destroy_requested_) pending_start_.push_back(c);
             continue;
         }
         c->started_ = true;
+        refresh_runnable(*c);
         c->start();
     }
+    starting_.clear();
 }
 
 void Engine::run_fixed_steps() {
@@ -173,27 +265,60 @@ void Engine::run_fixed_steps() {
     while (fixed_time_ + kFixedStep <= time_ + kTimeEpsilon) {
         fixed_time_ += kFixedStep;
         in_fixed_ = true;
-        run_hook(kHookFixedUpdate, &Component::fixed_update);
+        run_hook(0);
         for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixed_step(kFixedStep);
         in_fixed_ = false;
     }
 }
 
-void Engine::run_hook(std::uint32_t bit, void (Component::*hook)()) {
-    // Only the components that have the hook. Components added during the loop are appended
-    // and skipped: they have not started yet.
-    const std::vector<Component*>& list = hook_lists_[std::countr_zero(bit)];
-    constexpr std::size_t kAhead = 32;  // components live apart in memory: fetch ahead of the calls
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (i + kAhead < list.size()) {
-            const char* ahead = reinterpret_cast<const char*>(list[i + kAhead]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + 63);  // the flags may sit on the next line
-        }
-        Component* c = list[i];
-        if (!c->started_ || !c->enabled_ || !c->object_active_) continue;
-        (c->*hook)();
+namespace {
+
+// Components whose class is not their table's own (a class derived from a component type without
+// a table of its own) run through the virtual hooks.
+template <int K>
+void run_virtual_range(const std::vector<HookEntry>& list, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+        if (!list[i].runnable) continue;
+        Component& c = *list[i].component;
+        if constexpr (K == 0)
+            c.fixed_update();
+        else if constexpr (K == 1)
+            c.update();
+        else
+            c.late_update();
     }
+}
+
+constexpr HookRange kVirtualRanges[3] = {&run_virtual_range<0>, &run_virtual_range<1>, &run_virtual_range<2>};
+
+}  // namespace
+
+void Engine::run_hook(int hook) {
+    // Only the components that have the hook, in add order, one run of a type at a time.
+    // Components added during the loop are appended past the runs: they have not started yet.
+    HookList& list = hook_lists_[hook];
+    if (list.runs_stale) {
+        list.runs_stale = false;
+        list.runs.clear();
+        for (std::size_t i = 0; i < list.entries.size(); ++i) {
+            const Component& c = *list.entries[i].component;
+            HookRange range = c.exact_type_ ? c.type_->hook_range(hook) : kVirtualRanges[hook];
+            if (!list.runs.empty() && list.runs.back().range == range)
+                list.runs.back().end = static_cast<std::uint32_t>(i + 1);
+            else
+                list.runs.push_back({range, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)});
+        }
+    }
+    for (std::size_t r = 0; r < list.runs.size(); ++r) {
+        const HookList::Run run = list.runs[r];
+        run.range(list.entries, run.begin, std::min<std::size_t>(run.end, list.entries.size()));
+    }
+}
+
+void Engine::refresh_runnable(Component& c) {
+    const bool runnable = c.started_ && c.enabled_ && c.object_active_;
+    for (int k = 0; k < 3; ++k)
+        if (c.hook_slot_[k] != Component::kNoSlot) hook_lists_[k].entries[c.hook_slot_[k]].runnable = runnable;
 }
 
 void Engine::run_due_work() {
@@ -274,10 +399,17 @@ std::vector<GameObject*> Engine::roots() const {
 void Engine::register_component(Component& c) {
     c.type_ = &c.type();
     c.hooks_ = c.type_->hooks();
+    c.exact_type_ = c.type_->cpp_type() && typeid(c) == *c.type_->cpp_type();
     components_.push_back(&c);
-    for (std::uint32_t bit : {kHookFixedUpdate, kHookUpdate, kHookLateUpdate})
-        if (c.hooks_ & bit) hook_lists_[std::countr_zero(bit)].push_back(&c);
+    for (int k = 0; k < 3; ++k) {
+        if (!(c.hooks_ & (1u << k))) continue;
+        HookList& list = hook_lists_[k];
+        c.hook_slot_[k] = static_cast<std::uint32_t>(list.entries.size());
+        list.entries.push_back({&c, false});
+        list.runs_stale = true;
+    }
     pending_start_.push_back(&c);
+    starts_stale_ = true;
     if (batch_depth_ > 0) {
         batch_.push_back(&c);
     } else if (c.object_->active_in_hierarchy_) {
@@ -287,6 +419,7 @@ void Engine::register_component(Component& c) {
 
 void Engine::awake_component(Component& c) {
     c.awoken_ = true;
+    starts_stale_ = true;
     c.awake();
     if (c.enabled_ && !c.enable_sent_ && c.object_->active_in_hierarchy_ && !c.destroy_requested_) {
         c.enable_sent_ = true;
@@ -306,6 +439,7 @@ void Engine::end_batch() {
 }
 
 void Engine::activation_changed(GameObject& object, bool now_active) {
+    if (now_active) starts_stale_ = true;
     for (std::size_t i = 0; i < object.components_.size(); ++i) {
         Component* c = object.components_[i].get();
         if (c->destroy_requested_) continue;
@@ -329,6 +463,8 @@ void Engine::activation_changed(GameObject& object, bool now_active) {
 }
 
 void Engine::component_enable_changed(Component& c) {
+    refresh_runnable(c);
+    if (c.enabled_) starts_stale_ = true;
     if (!c.object_->active_in_hierarchy_ || !c.awoken_ || c.destroy_requested_) return;
     if (c.enabled_ && !c.enable_sent_) {
         c.enable_sent_ = true;
@@ -381,6 +517,10 @@ void Engine::destroy_now(GameObject& object) {
     for (std::size_t i = 0; i < object.components_.size(); ++i)
         if (Component* c = object.components_[i].get(); !c->swept_) destroy_component_now(*c);
     for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->object_destroyed(object);
+    if (object.transform_.listed_) {
+        object.transform_.listed_ = false;
+        std::erase(moved_, &object.transform_);
+    }
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
     object.swept_ = true;
@@ -411,13 +551,22 @@ void Engine::sweep_destroys() {
     if (!any) return;
 
     std::erase_if(components_, [](Component* c) { return c->swept_; });
-    for (std::vector<Component*>& list : hook_lists_) std::erase_if(list, [](Component* c) { return c->swept_; });
+    for (int k = 0; k < 3; ++k) {
+        HookList& list = hook_lists_[k];
+        const std::size_t before = list.entries.size();
+        std::erase_if(list.entries, [](const HookEntry& e) { return e.component->swept_; });
+        if (list.entries.size() == before) continue;
+        for (std::size_t i = 0; i < list.entries.size(); ++i)
+            list.entries[i].component->hook_slot_[k] = static_cast<std::uint32_t>(i);
+        list.runs_stale = true;
+    }
     std::erase_if(pending_start_, [](Component* c) { return c->swept_; });
     std::erase_if(batch_, [](Component* c) { return c->swept_; });
     std::vector<std::unique_ptr<GameObject>> graveyard;
     std::erase_if(objects_, [&](std::unique_ptr<GameObject>& o) {
         if (!o->swept_) {
-            std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->swept_; });
+            if (std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->swept_; }))
+                o->forget_routes();
             return false;
         }
         graveyard.push_back(std::move(o));
@@ -480,8 +629,35 @@ void Engine::trace_message(const GameObject* from, const GameObject& to, Message
 void Engine::send(GameObject& target, MessageId name, const Arg& arg, const GameObject* from) {
     if (!target.active_in_hierarchy_ || target.swept_) return;
     if (!message_allowed(name, target)) return;
+    if (!enter_message(name, target)) return;
+    NestedMessage nested{message_depth_};
     if (trace_.enabled()) trace_message(from, target, name, arg);
-    for (std::size_t i = 0; i < target.components_.size(); ++i) {
+    GameObject::Route& route = target.routes_[name.index() % GameObject::kRoutes];
+    if (route.name != name.index()) {
+        route = GameObject::Route{name.index()};
+        for (std::size_t i = 0; i < target.components_.size(); ++i) {
+            Component* c = target.components_[i].get();
+            const Handler* h = c->type_->handler(name);
+            if (!h) continue;
+            if (route.answers++ > 0) continue;
+            route.index = static_cast<std::uint32_t>(i);
+            route.component = c;
+            route.handler = h;
+        }
+    }
+    if (route.answers == 0) return;
+    // From the first answering component on, as the components stand when each is reached: a
+    // handler may add components, which then hear the message too.
+    std::size_t first = route.index;
+    const std::size_t count = target.components_.size();
+    if (route.answers == 1) {
+        Component* c = route.component;
+        const Handler* h = route.handler;
+        if (handler_accepts(*h, arg, *c, name)) h->thunk(*h, *c, arg);
+        if (target.components_.size() == count) return;
+        ++first;
+    }
+    for (std::size_t i = first; i < target.components_.size(); ++i) {
         Component* c = target.components_[i].get();
         const Handler* h = c->type_->handler(name);
         if (!h || !handler_accepts(*h, arg, *c, name)) continue;
@@ -493,6 +669,8 @@ bool Engine::call(Component& target, MessageId name, const Arg& arg, const GameO
     const Handler* h = target.type_->handler(name);
     if (!h || target.swept_) return false;
     if (!message_allowed(name, *target.object_)) return false;
+    if (!enter_message(name, *target.object_)) return false;
+    NestedMessage nested{message_depth_};
     if (trace_.enabled()) trace_message(from, *target.object_, name, arg);
     if (!handler_accepts(*h, arg, target, name)) return false;
     h->thunk(*h, target, arg);
@@ -645,14 +823,23 @@ bool Engine::routine_running(RoutineId id) const {
 }
 
 void Engine::sweep_routines() {
-    // A parent waiting on a finished child goes on in the next pass.
-    std::vector<Routine::Handle> dead;
+    // A parent waiting on a finished child goes on in the next pass. The frames go after the
+    // sweep, gathered in a spare list that keeps its room (a sweep reached from inside a frame's
+    // destruction gathers into a list of its own).
+    static thread_local std::vector<Routine::Handle> spare;
+    static thread_local bool spare_in_use = false;
+    std::vector<Routine::Handle> own;
+    const bool take_spare = !spare_in_use;
+    std::vector<Routine::Handle>& dead = take_spare ? spare : own;
+    spare_in_use = true;
     std::erase_if(routines_, [&](std::unique_ptr<RoutineEntry>& r) {
         if (r->running || !(r->stopped || r->finished)) return false;
         dead.push_back(r->handle);
         return true;
     });
-    for (Routine::Handle h : dead) h.destroy();
+    for (std::size_t i = 0; i < dead.size(); ++i) dead[i].destroy();
+    dead.clear();
+    if (take_spare) spare_in_use = false;
 }
 
 }  // namespace bv

@@ -41,6 +41,10 @@ struct EngineOptions {
     int message_cap = 100000;  // per frame
 };
 
+// How deep synchronous sends and calls may nest (a handler that sends, whose handler sends, ...);
+// past it the send is refused. Far below what the stack takes, far above what any game chain needs.
+inline constexpr int kMaxMessageDepth = 256;
+
 class Engine {
 public:
     static constexpr double kFixedStep = 0.02;
@@ -94,6 +98,8 @@ public:
     // Calls the named operation on one component; false when it has none.
     bool call(Component& target, MessageId name, const Arg& arg = {}, const GameObject* from = nullptr);
     [[nodiscard]] int messages_this_frame() const { return messages_this_frame_; }
+    // Sends and calls under way right now, outermost first.
+    [[nodiscard]] int message_depth() const { return message_depth_; }
 
     // Delayed calls (game time).
     void invoke(Component& target, MessageId name, double delay, double repeat = 0.0);
@@ -148,6 +154,14 @@ public:
     // Stops everything that belongs to a component: routines and delayed calls.
     void stop_owned_work(const Component& owner);
 
+    // Transforms whose pose changed since the list was last cleared (each once, in the order of
+    // their first change), for a mirror of poses such as the physics world that then looks at
+    // what moved only. Kept once something has asked for it; clearing keeps the list's room.
+    void keep_moved_transforms(bool on);
+    [[nodiscard]] const std::vector<Transform*>& moved_transforms() const { return moved_; }
+    void clear_moved_transforms();
+    void transform_moved(Transform& transform);
+
     // Called by objects when their activation in the hierarchy changes.
     void activation_changed(GameObject& object, bool now_active);
     void component_enable_changed(Component& component);
@@ -162,7 +176,8 @@ private:
     void awake_component(Component& c);
     void run_starts();
     void run_fixed_steps();
-    void run_hook(std::uint32_t bit, void (Component::*hook)());
+    void run_hook(int hook);
+    void refresh_runnable(Component& c);
     void run_due_work();
     void run_routines();
     void sweep_destroys();
@@ -173,15 +188,35 @@ private:
     [[nodiscard]] bool routine_ready(const RoutineEntry& entry) const;
     void sweep_routines();
     bool message_allowed(MessageId name, const GameObject& target);
+    struct NestedMessage;
+    [[nodiscard]] bool enter_message(MessageId name, const GameObject& target);
     void trace_message(const GameObject* from, const GameObject& to, MessageId name, const Arg& arg);
 
     static float time_scale_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;
-    // The components with each per-frame hook (fixed_update, update, late_update), in add order.
-    std::vector<Component*> hook_lists_[3];
+    // The components with each per-frame hook (fixed_update, update, late_update), in add order,
+    // and that order cut into runs of one type, each run handed to its type's loop.
+    struct HookList {
+        struct Run {
+            HookRange range;
+            std::uint32_t begin;
+            std::uint32_t end;
+        };
+        std::vector<HookEntry> entries;
+        std::vector<Run> runs;
+        bool runs_stale = false;
+    };
+    HookList hook_lists_[3];
+    // Components waiting for start(). Looked through only in frames after something that can let
+    // one start (a new component, an awake, an activation, an enable); swapped with the spare
+    // list, both keeping their room, so that the frames in between allocate nothing.
+    std::vector<Transform*> moved_;
+    bool keep_moved_ = false;
     std::vector<Component*> pending_start_;
+    std::vector<Component*> starting_;
+    bool starts_stale_ = false;
     std::vector<Component*> batch_;
     int batch_depth_ = 0;
     bool destroys_pending_ = false;
@@ -207,6 +242,13 @@ private:
     int message_cap_;
     int messages_this_frame_ = 0;
     bool cap_reported_ = false;
+    struct MessageLink {
+        MessageId name;
+        const GameObject* target = nullptr;
+    };
+    MessageLink message_chain_[kMaxMessageDepth];
+    int message_depth_ = 0;
+    bool depth_reported_ = false;
 
     int screen_width_;
     int screen_height_;

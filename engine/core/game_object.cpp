@@ -19,9 +19,11 @@ Transform* Transform::parent() const {
 }
 
 Vec3 Transform::local_euler_angles() const { return to_euler(local_rotation_); }
+void Transform::list_moved() { owner_.engine().transform_moved(*this); }
+
 void Transform::set_local_euler_angles(const Vec3& degrees) {
     local_rotation_ = euler(degrees);
-    note_pose_change();
+    changed();
 }
 
 Mat4 Transform::local_to_world() const {
@@ -53,7 +55,7 @@ void Transform::set_position(const Vec3& world) {
         local_position_ = p->inverse_transform_point(world);
     else
         local_position_ = world;
-    note_pose_change();
+    changed();
 }
 
 void Transform::set_rotation(const Quat& world) {
@@ -61,7 +63,7 @@ void Transform::set_rotation(const Quat& world) {
         local_rotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
     else
         local_rotation_ = glm::normalize(world);
-    note_pose_change();
+    changed();
 }
 
 Vec3 Transform::euler_angles() const { return to_euler(rotation()); }
@@ -83,7 +85,7 @@ void Transform::rotate(const Vec3& degrees, bool world_space) {
         set_rotation(q * rotation());
     } else {
         local_rotation_ = glm::normalize(local_rotation_ * q);
-        note_pose_change();
+        changed();
     }
 }
 
@@ -120,11 +122,47 @@ GameObject::~GameObject() = default;
 
 void GameObject::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
+namespace {
+
+// The objects whose activation a set_active or set_parent changed, one list per nesting level
+// (the hooks it calls may change activations again); the lists keep their room.
+class ChangedList {
+public:
+    ChangedList() {
+        if (lists().size() <= depth()) lists().push_back(std::make_unique<std::vector<GameObject*>>());
+        list_ = lists()[depth()++].get();
+        list_->clear();
+    }
+    ~ChangedList() {
+        list_->clear();
+        --depth();
+    }
+    ChangedList(const ChangedList&) = delete;
+    ChangedList& operator=(const ChangedList&) = delete;
+    [[nodiscard]] std::vector<GameObject*>& get() { return *list_; }
+
+private:
+    static std::vector<std::unique_ptr<std::vector<GameObject*>>>& lists() {
+        static thread_local std::vector<std::unique_ptr<std::vector<GameObject*>>> all;
+        return all;
+    }
+    static std::size_t& depth() {
+        static thread_local std::size_t d = 0;
+        return d;
+    }
+    std::vector<GameObject*>* list_;
+};
+
+}  // namespace
+
 void GameObject::refresh_activation(std::vector<GameObject*>& changed) {
     bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
     if (now != active_in_hierarchy_) {
         active_in_hierarchy_ = now;
-        for (const auto& c : components_) c->object_active_ = now;
+        for (const auto& c : components_) {
+            c->object_active_ = now;
+            engine_.refresh_runnable(*c);
+        }
         changed.push_back(this);
     }
     for (GameObject* c : children_) c->refresh_activation(changed);
@@ -134,10 +172,11 @@ void GameObject::set_active(bool active) {
     if (active_self_ == active) return;
     active_self_ = active;
     // Flags of the whole hierarchy first, then the hooks, so that on_enable sees active children.
-    std::vector<GameObject*> changed;
+    ChangedList list;
+    std::vector<GameObject*>& changed = list.get();
     refresh_activation(changed);
-    for (GameObject* o : changed)
-        if (o->active_in_hierarchy_ == active) engine_.activation_changed(*o, active);
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        if (GameObject* o = changed[i]; o->active_in_hierarchy_ == active) engine_.activation_changed(*o, active);
 }
 
 void GameObject::set_parent(GameObject* parent, bool keep_world) {
@@ -150,7 +189,7 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
-    Transform::note_pose_change();
+    transform_.changed();
     if (keep_world) {
         transform_.set_position(pos);
         transform_.set_rotation(rot);
@@ -159,9 +198,11 @@ void GameObject::set_parent(GameObject* parent, bool keep_world) {
                                         ps.y != 0.0f ? scale.y / ps.y : scale.y,
                                         ps.z != 0.0f ? scale.z / ps.z : scale.z));
     }
-    std::vector<GameObject*> changed;
+    ChangedList list;
+    std::vector<GameObject*>& changed = list.get();
     refresh_activation(changed);
-    for (GameObject* o : changed) engine_.activation_changed(*o, o->active_in_hierarchy_);
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        engine_.activation_changed(*changed[i], changed[i]->active_in_hierarchy_);
 }
 
 GameObject* GameObject::root() {
@@ -202,6 +243,7 @@ Component& GameObject::add_component(std::unique_ptr<Component> component) {
     c.object_ = this;
     c.object_active_ = active_in_hierarchy_;
     components_.push_back(std::move(component));
+    forget_routes();
     engine_.register_component(c);
     return c;
 }

@@ -18,6 +18,7 @@ namespace bv {
 
 class Engine;
 class TypeInfo;
+struct Handler;
 
 // Position, rotation and scale relative to the parent, and the world pose through the hierarchy.
 class Transform {
@@ -29,15 +30,15 @@ public:
     [[nodiscard]] const Vec3& local_scale() const { return local_scale_; }
     void set_local_position(const Vec3& p) {
         local_position_ = p;
-        note_pose_change();
+        changed();
     }
     void set_local_rotation(const Quat& r) {
         local_rotation_ = r;
-        note_pose_change();
+        changed();
     }
     void set_local_scale(const Vec3& s) {
         local_scale_ = s;
-        note_pose_change();
+        changed();
     }
     [[nodiscard]] Vec3 local_euler_angles() const;
     void set_local_euler_angles(const Vec3& degrees);
@@ -77,9 +78,20 @@ public:
     static void note_pose_change() { pose_changes_.fetch_add(1, std::memory_order_relaxed); }
 
 private:
+    friend class Engine;
+    friend class GameObject;
+
+    // A pose change of this transform: counted, and listed with the engine when it keeps a list.
+    void changed() {
+        note_pose_change();
+        if (!listed_) list_moved();
+    }
+    void list_moved();
+
     static inline std::atomic<std::uint64_t> pose_changes_{0};
 
     GameObject& owner_;
+    bool listed_ = false;  // in the engine's list of moved transforms
     Vec3 local_position_{0.0f};
     Quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 local_scale_{1.0f};
@@ -196,6 +208,21 @@ private:
     std::vector<GameObject*> children_;
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+
+    // Which component answers a message, per name, as the last send found it: a send then goes
+    // straight to the handler. Emptied whenever the components change.
+    struct Route {
+        std::uint32_t name = 0;     // 0: empty
+        std::uint32_t answers = 0;  // components that answer; the first is kept below
+        std::uint32_t index = 0;    // the first one's place in components_
+        Component* component = nullptr;
+        const Handler* handler = nullptr;
+    };
+    static constexpr std::size_t kRoutes = 4;
+    Route routes_[kRoutes];
+    void forget_routes() {
+        for (Route& r : routes_) r = Route{};
+    }
 };
 
 template <class T>

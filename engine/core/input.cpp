@@ -50,10 +50,11 @@ void Input::advance_frame() {
 
     // Every phase lasts at least one frame: an event that would end a touch that only began
     // this frame waits for the next frame, and so does everything queued after it.
-    std::deque<Event> later;
-    while (!queue_.empty()) {
-        Event e = std::move(queue_.front());
-        queue_.pop_front();
+    // Both lists keep their room from frame to frame: a frame with its input allocates nothing.
+    std::vector<Event>& later = later_;
+    later.clear();
+    for (std::size_t i = 0; i < queue_.size(); ++i) {
+        Event& e = queue_[i];
         const bool is_key = e.kind == EventKind::key_down || e.kind == EventKind::key_up;
         Touch* t = is_key ? nullptr : find(e.finger);
         // Keys carry no finger: a held-back touch never holds them back.
@@ -103,7 +104,8 @@ void Input::advance_frame() {
                 break;
         }
     }
-    queue_ = std::move(later);
+    queue_.clear();
+    queue_.swap(later);
 }
 
 }  // namespace bv

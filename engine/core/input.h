@@ -4,7 +4,6 @@
 // origin at the bottom left.
 #pragma once
 
-#include <deque>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,9 +42,9 @@ public:
     [[nodiscard]] int touch_count() const { return static_cast<int>(touches_.size()); }
     [[nodiscard]] const Touch* find_touch(int finger) const;
     [[nodiscard]] float axis(std::string_view name) const;
-    [[nodiscard]] bool key(std::string_view key) const { return held_.contains(std::string(key)); }
-    [[nodiscard]] bool key_pressed(std::string_view key) const { return pressed_.contains(std::string(key)); }
-    [[nodiscard]] bool key_released(std::string_view key) const { return released_.contains(std::string(key)); }
+    [[nodiscard]] bool key(std::string_view key) const { return held_.contains(key); }
+    [[nodiscard]] bool key_pressed(std::string_view key) const { return pressed_.contains(key); }
+    [[nodiscard]] bool key_released(std::string_view key) const { return released_.contains(key); }
 
 private:
     enum class EventKind { down, move, up, cancel, key_down, key_up };
@@ -56,9 +55,10 @@ private:
         std::string key;
     };
 
-    std::deque<Event> queue_;
+    std::vector<Event> queue_;
+    std::vector<Event> later_;  // spare list of advance_frame
     std::vector<Touch> touches_;
-    std::set<std::string> held_, pressed_, released_;
+    std::set<std::string, std::less<>> held_, pressed_, released_;
     Vec2 pointer_delta_{0.0f}, pending_pointer_{0.0f};
     float scroll_ = 0.0f, pending_scroll_ = 0.0f;
 };

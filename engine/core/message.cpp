@@ -2,16 +2,24 @@
 
 #include "engine/core/game_object.h"
 
+#include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <unordered_map>
 
 namespace bv {
 namespace {
 
+// Looks names up by their text without making a string of it.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct NameTable {
     std::mutex mutex;
-    std::unordered_map<std::string, std::uint32_t> ids;
+    std::unordered_map<std::string, std::uint32_t, NameHash, std::equal_to<>> ids;
     std::deque<std::string> names{""};  // index 0: no name; deque keeps references stable
 };
 
@@ -23,16 +31,34 @@ NameTable& table() {
 }  // namespace
 
 MessageId::MessageId(std::string_view name) {
-    NameTable& t = table();
-    std::lock_guard lock(t.mutex);
-    auto it = t.ids.find(std::string(name));
-    if (it != t.ids.end()) {
-        index_ = it->second;
+    // A name written as a literal comes back with the same text at the same address every time:
+    // a small cache per thread, keyed by that address, finds it without hashing the text. The
+    // text is still compared, so a reused buffer holding another name is looked up afresh.
+    struct Cached {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        const std::string* text = nullptr;
+        std::uint32_t index = 0;
+    };
+    constexpr std::size_t kSlots = 256;
+    thread_local Cached cache[kSlots];
+    Cached& slot = cache[(reinterpret_cast<std::uintptr_t>(name.data()) >> 2) % kSlots];
+    if (slot.data == name.data() && slot.size == name.size() && slot.text && std::string_view(*slot.text) == name)
+        [[likely]] {
+        index_ = slot.index;
         return;
     }
-    index_ = static_cast<std::uint32_t>(t.names.size());
-    t.names.emplace_back(name);
-    t.ids.emplace(std::string(name), index_);
+
+    NameTable& t = table();
+    std::lock_guard lock(t.mutex);
+    if (auto it = t.ids.find(name); it != t.ids.end()) {
+        index_ = it->second;
+    } else {
+        index_ = static_cast<std::uint32_t>(t.names.size());
+        t.names.emplace_back(name);
+        t.ids.emplace(std::string(name), index_);
+    }
+    slot = {name.data(), name.size(), &t.names[index_], index_};
 }
 
 const std::string& MessageId::name() const {

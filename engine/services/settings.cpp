@@ -33,4 +33,6 @@ void Settings::delete_key(std::string_view key) {
     engine_.trace().emit("setting", {{"key", key}, {"value", nullptr}});
 }
 
+void Settings::checkpoint() { store().checkpoint(); }
+
 }  // namespace bv

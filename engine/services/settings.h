@@ -23,6 +23,8 @@ public:
     void set_float(std::string_view key, float value);
     void set_string(std::string_view key, std::string_view value);
     void delete_key(std::string_view key);
+    // After a batch of progress writes (a level's end): see SettingsStore::checkpoint.
+    void checkpoint();
 
     [[nodiscard]] SettingsStore& store() const;
 

@@ -9,10 +9,15 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -20,6 +25,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/codec.h"
 #include "engine/core/log.h"
 
 namespace bv {
@@ -31,17 +37,32 @@ namespace {
     return key.find('\0') == std::string_view::npos;
 }
 
-// Keys go into log lines, where a raw NUL would cut the line short.
+// Keys go into log lines, where a raw NUL would cut the line short; a long one is cut.
 [[nodiscard]] std::string printable(std::string_view key) {
     std::string out = "\"";
-    for (char c : key) {
+    for (char c : key.substr(0, 64)) {
         if (c == '\0')
             out += "\\0";
         else
             out += c;
     }
+    if (key.size() > 64) out += "... (" + std::to_string(key.size()) + " bytes)";
     out += '"';
     return out;
+}
+
+[[nodiscard]] std::string type_name(const SettingValue& v) {
+    return std::holds_alternative<int>(v) ? "an int" : std::holds_alternative<float>(v) ? "a float" : "a string";
+}
+
+[[nodiscard]] std::string value_text(const SettingValue& v) {
+    if (const int* i = std::get_if<int>(&v)) return std::to_string(*i);
+    if (const float* f = std::get_if<float>(&v)) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", static_cast<double>(*f));
+        return text;
+    }
+    return "\"" + bv::excerpt(std::get<std::string>(v)) + "\"";
 }
 
 // Typed getters, key checks and the set_* overloads are the same for every store; a store
@@ -50,18 +71,29 @@ class SettingsBase : public SettingsStore {
 public:
     [[nodiscard]] int get_int(std::string_view key, int fallback) const override {
         std::optional<SettingValue> v = get(key);
-        if (const int* i = v ? std::get_if<int>(&*v) : nullptr) return *i;
+        if (!v) return fallback;
+        if (const int* i = std::get_if<int>(&*v)) return *i;
+        // A whole number saved as a float (an older version, an outside edit) is that number.
+        if (const float* f = std::get_if<float>(&*v))
+            if (std::isfinite(*f) && std::floor(*f) == *f && *f >= -2147483648.0f && *f < 2147483648.0f)
+                return static_cast<int>(*f);
+        note_reset(key, *v, "an int", std::to_string(fallback));
         return fallback;
     }
     [[nodiscard]] float get_float(std::string_view key, float fallback) const override {
         std::optional<SettingValue> v = get(key);
-        if (const float* f = v ? std::get_if<float>(&*v) : nullptr) return *f;
+        if (!v) return fallback;
+        if (const float* f = std::get_if<float>(&*v)) return *f;
+        if (const int* i = std::get_if<int>(&*v)) return static_cast<float>(*i);
+        note_reset(key, *v, "a float", value_text(SettingValue(fallback)));
         return fallback;
     }
     [[nodiscard]] std::string get_string(std::string_view key,
                                          std::string_view fallback) const override {
         std::optional<SettingValue> v = get(key);
-        if (std::string* s = v ? std::get_if<std::string>(&*v) : nullptr) return std::move(*s);
+        if (!v) return std::string(fallback);
+        if (std::string* s = std::get_if<std::string>(&*v)) return std::move(*s);
+        note_reset(key, *v, "a string", value_text(SettingValue(std::string(fallback))));
         return std::string(fallback);
     }
     [[nodiscard]] bool has_key(std::string_view key) const override {
@@ -90,6 +122,15 @@ public:
     void delete_all() override { erase_all(); }
 
 protected:
+    // A value read as another type is replaced by the caller's default: said once per key, as
+    // the caller may well save the default over it next.
+    void note_reset(std::string_view key, const SettingValue& stored, const char* wanted,
+                    const std::string& fallback) const {
+        if (!reset_noted_.insert(std::string(key)).second) return;
+        log_warning("settings: key " + printable(key) + " holds " + type_name(stored) + " (" + value_text(stored) +
+                    ") where " + wanted + " is read; using " + fallback + " instead");
+    }
+
     [[nodiscard]] virtual std::optional<SettingValue> lookup(std::string_view key) const = 0;
     virtual void store(std::string_view key, SettingValue value) = 0;
     virtual void erase(std::string_view key) = 0;
@@ -104,6 +145,8 @@ private:
         }
         store(key, std::move(value));
     }
+
+    mutable std::set<std::string, std::less<>> reset_noted_;
 };
 
 class MemorySettings final : public SettingsBase {
@@ -179,6 +222,10 @@ private:
 }
 
 [[nodiscard]] std::string sqlite_reason(sqlite3* db, int rc) {
+    // SQLite reports a write that found no room as "disk I/O error" unless it was a short one.
+    const int system_error = db ? sqlite3_system_errno(db) : 0;
+    if ((rc & 0xff) == SQLITE_FULL || ((rc & 0xff) == SQLITE_IOERR && (system_error == ENOSPC || system_error == EDQUOT)))
+        return "the disk is full (code " + std::to_string(rc) + ")";
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return text + " (code " + std::to_string(rc) + ")";
 }
@@ -247,6 +294,121 @@ void create_parent_folders(const fs::path& file) {
     fs::remove(with_suffix(file, "-shm"), ec);
     sync_directory(file.parent_path());
     return aside;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The write-ahead log, read as SQLite lays it out: a 32-byte header (magic, version, page size,
+// checkpoint count, two salts, checksum) and frames of a 24-byte header (page, database size
+// on a commit frame, the salts, a running checksum) and one page. SQLite replays the frames up
+// to the last commit frame whose checksum holds and forgets the rest when it next writes.
+
+[[nodiscard]] std::uint32_t read_be32(const unsigned char* p) {
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// SQLite's running checksum over 8-byte steps, in the byte order the magic names.
+void wal_checksum(const unsigned char* data, std::size_t size, bool big_endian, std::uint32_t& s0,
+                  std::uint32_t& s1) {
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+        const unsigned char* p = data + i;
+        std::uint32_t x0 = big_endian ? read_be32(p) : (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+        std::uint32_t x1 = big_endian ? read_be32(p + 4) : (std::uint32_t{p[7]} << 24) | (std::uint32_t{p[6]} << 16) | (std::uint32_t{p[5]} << 8) | p[4];
+        s0 += x0 + s1;
+        s1 += x1 + s0;
+    }
+}
+
+// What in a log SQLite would not replay although it was written whole: a frame of this log
+// (its salts) that fails its checksum with more frames of this log after it (a flipped byte),
+// or a damaged header. Empty when the log replays up to its end, or when only its last frame
+// is broken or cut: that is what a write killed half-way leaves (the kernel may stop a write
+// between pages), and that write was never acknowledged. Empty too for a file that is not a
+// log at all (SQLite ignores those, and they hold nothing of ours).
+[[nodiscard]] std::string unreplayable_wal_part(const std::string& wal) {
+    constexpr std::uint32_t kMagic = 0x377f0682;
+    constexpr std::uint32_t kVersion = 3007000;
+    if (wal.size() < 32) return {};
+    const auto* h = reinterpret_cast<const unsigned char*>(wal.data());
+    const std::uint32_t magic = read_be32(h), version = read_be32(h + 4), page_size = read_be32(h + 8);
+    const bool page_size_ok = page_size >= 512 && page_size <= 65536 && (page_size & (page_size - 1)) == 0;
+    const bool big_endian = (magic & 1) != 0;
+    std::uint32_t s0 = 0, s1 = 0;
+    wal_checksum(h, 24, big_endian, s0, s1);
+    const bool header_ok = (magic & ~1u) == kMagic && version == kVersion && page_size_ok && s0 == read_be32(h + 24) &&
+                           s1 == read_be32(h + 28);
+    if (!header_ok) {
+        // A header with its version and page size intact but something else wrong was ours.
+        const bool looks_ours = version == kVersion && page_size_ok;
+        return looks_ours && wal.size() > 32 ? "its header is damaged" : std::string();
+    }
+    const std::uint32_t salt1 = read_be32(h + 16), salt2 = read_be32(h + 20);
+    const std::size_t frame_size = 24 + std::size_t{page_size};
+    std::size_t good_frames = 0, frames = 0, offset = 32;
+    std::size_t lost = 0;  // frames of this log after a damaged one
+    while (offset + 24 <= wal.size()) {
+        const auto* f = h + offset;
+        if (read_be32(f + 8) != salt1 || read_be32(f + 12) != salt2) break;  // older log's frames
+        if (offset + frame_size > wal.size()) {
+            ++frames;  // cut inside the last frame
+            break;
+        }
+        wal_checksum(f, 8, big_endian, s0, s1);
+        wal_checksum(f + 24, page_size, big_endian, s0, s1);
+        ++frames;
+        if (read_be32(f) == 0 || s0 != read_be32(f + 16) || s1 != read_be32(f + 20)) {
+            // Later frames of this log cannot be checked any more: they are lost with it.
+            for (std::size_t o = offset + frame_size; o + 24 <= wal.size(); o += frame_size) {
+                const auto* g = h + o;
+                if (read_be32(g + 8) != salt1 || read_be32(g + 12) != salt2) break;
+                ++lost;
+            }
+            frames += lost;
+            break;
+        }
+        if (read_be32(f + 4) != 0) good_frames = frames;  // a commit frame
+        offset += frame_size;
+    }
+    if (lost == 0) return {};
+    return std::to_string(frames - good_frames) + " of its " + std::to_string(frames) +
+           " frames cannot be replayed (a frame fails its checksum)";
+}
+
+// "settings.db-wal.damaged", then "settings.db-wal.2.damaged", ...
+[[nodiscard]] fs::path unused_wal_copy_name(const fs::path& wal) {
+    std::error_code ec;
+    fs::path candidate = wal;
+    candidate += ".damaged";
+    for (int n = 2; fs::exists(fs::symlink_status(candidate, ec)); ++n) {
+        if (n > 1000) return {};
+        candidate = wal;
+        candidate += "." + std::to_string(n) + ".damaged";
+    }
+    return candidate;
+}
+
+// Keeps a copy of a log whose tail SQLite is about to drop; the store then opens as usual and
+// replays what can be replayed.
+void keep_unreplayable_wal(const fs::path& file) {
+    const fs::path wal = with_suffix(file, "-wal");
+    std::error_code ec;
+    if (!fs::is_regular_file(wal, ec) || fs::file_size(wal, ec) == 0) return;
+    std::ifstream in(wal, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string problem = unreplayable_wal_part(bytes);
+    if (problem.empty()) return;
+    const fs::path copy = unused_wal_copy_name(wal);
+    bool kept = false;
+    if (!copy.empty()) {
+        std::ofstream out(copy, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        kept = static_cast<bool>(out);
+        if (!kept) fs::remove(copy, ec);
+    }
+    if (kept) sync_directory(file.parent_path());
+    log_error("settings: the write-ahead log " + wal.string() + " is incomplete: " + problem +
+              (kept ? "; the last saves it held may be lost, a copy is kept at " + copy.string()
+                    : "; a copy could not be kept"));
 }
 
 struct Connection {
@@ -360,6 +522,60 @@ struct Unusable {
     return c;
 }
 
+// Copies the rows that can still be read from a file set aside into the fresh store: a file
+// damaged at its end usually keeps most of its pages. Read without its log and without
+// writing anything, so the copy set aside stays as it was found.
+void salvage_rows(const fs::path& aside, Connection& fresh, const fs::path& file) {
+    std::string uri = "file:";
+    for (char c : aside.string()) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '%' || c == '?' || c == '#' || u < 0x21 || u > 0x7e) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", u);
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) return;
+    if (sqlite3_exec(fresh.db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return;
+    std::set<std::string> saved_keys;
+    auto copy_rows = [&](const char* sql) {
+        sqlite3_stmt* select = nullptr;
+        if (sqlite3_prepare_v2(raw, sql, -1, &select, nullptr) != SQLITE_OK) return;
+        Statement guard(select);
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            if (sqlite3_column_type(select, 0) != SQLITE_TEXT || sqlite3_column_type(select, 1) != SQLITE_TEXT)
+                continue;
+            StatementUse use(fresh.upsert);
+            sqlite3_stmt* st = use.get();
+            sqlite3_bind_value(st, 1, sqlite3_column_value(select, 0));
+            sqlite3_bind_value(st, 2, sqlite3_column_value(select, 1));
+            sqlite3_bind_value(st, 3, sqlite3_column_value(select, 2));
+            // A row of an unknown type breaks the table's rule and is left behind.
+            if (sqlite3_step(st) != SQLITE_DONE) continue;
+            const unsigned char* k = sqlite3_column_text(select, 0);
+            saved_keys.emplace(k ? reinterpret_cast<const char*>(k) : "",
+                               static_cast<std::size_t>(sqlite3_column_bytes(select, 0)));
+        }
+    };
+    // A scan stops at the first damaged page; from both ends it gets the rows on either side.
+    copy_rows("SELECT key, type, value FROM settings ORDER BY key ASC");
+    copy_rows("SELECT key, type, value FROM settings ORDER BY key DESC");
+    const std::size_t saved = saved_keys.size();
+    if (sqlite3_exec(fresh.db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        (void)sqlite3_exec(fresh.db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
+    }
+    if (saved > 0)
+        log_warning("settings: recovered " + std::to_string(saved) + " readable settings from " + aside.string() +
+                    " into " + file.string());
+}
+
 class SqliteSettings final : public SettingsBase {
 public:
     SqliteSettings(fs::path file, Connection c) : file_(std::move(file)), c_(std::move(c)) {}
@@ -415,6 +631,16 @@ protected:
         change(key, Change(std::move(value)));
     }
     void erase(std::string_view key) override { change(key, std::nullopt); }
+
+    void checkpoint() override {
+        if (has_pending() && !flush()) return;  // the failure is logged; the log keeps the rest
+        int logged = 0, moved = 0;
+        const int rc = sqlite3_wal_checkpoint_v2(c_.db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &moved);
+        // Busy: another process reads; its own checkpoint or the next one here will do it.
+        if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY)
+            log_warning("settings: could not move the write-ahead log of " + file_.string() +
+                        " into the file: " + sqlite_reason(c_.db.get(), rc));
+    }
 
     void erase_all() override {
         if (!has_pending()) {
@@ -589,11 +815,46 @@ std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file) {
     return open_sqlite_settings(file, SqliteSettingsOptions{});
 }
 
+// Makes a new store whole under a name of its own and links it into place, so that a process
+// killed while creating it never leaves an empty file behind; an empty file is then always
+// damage from outside. Another process that created the file first wins.
+void create_store(const fs::path& file, const SqliteSettingsOptions& options) {
+    fs::path fresh = file;
+    fresh += ".new-" + std::to_string(::getpid());
+    std::error_code ec;
+    fs::remove(fresh, ec);
+    auto cleanup = [&] {
+        for (std::string_view side : {"", "-wal", "-shm", "-journal"}) fs::remove(with_suffix(fresh, side), ec);
+    };
+    try {
+        // Closing the only connection moves the log into the file and removes it.
+        (void)std::get<Connection>(try_open(fresh, options));
+    } catch (const std::runtime_error& e) {
+        cleanup();
+        std::string what = e.what();
+        const std::string shown = fresh.string();
+        if (auto at = what.find(shown); at != std::string::npos) what.replace(at, shown.size(), file.string());
+        throw std::runtime_error(what);
+    }
+    if (::link(fresh.c_str(), file.c_str()) != 0 && errno != EEXIST) {
+        const int e = errno;
+        cleanup();
+        throw open_error(file, std::strerror(e));
+    }
+    cleanup();
+    sync_directory(file.parent_path());
+}
+
 std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file,
                                                     const SqliteSettingsOptions& options) {
     create_parent_folders(file);
     std::error_code ec;
     const bool existed = fs::exists(file, ec);
+    if (!existed && !fs::exists(fs::symlink_status(file, ec))) create_store(file, options);
+    if (existed && fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec &&
+        !fs::exists(with_suffix(file, "-wal"), ec))
+        log_warning("settings: " + file.string() + " is empty (0 bytes); starting with empty settings");
+    if (existed) keep_unreplayable_wal(file);
     std::variant<Connection, Unusable> opened = try_open(file, options);
     if (Unusable* bad = std::get_if<Unusable>(&opened)) {
         const std::string reason = bad->reason;
@@ -603,8 +864,8 @@ std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file,
         opened = try_open(file, options);
         if (Unusable* again = std::get_if<Unusable>(&opened))
             throw open_error(file, "a fresh file is unusable too: " + again->reason);
+        salvage_rows(aside, std::get<Connection>(opened), file);
     }
-    if (!existed) sync_directory(file.parent_path());
     return std::make_unique<SqliteSettings>(file, std::move(std::get<Connection>(opened)));
 }
 

@@ -1,6 +1,7 @@
 // The persistent key-value store where all progress lives (ints, floats and strings).
-// Reading a key stored with another type gives the default. Writes are durable and atomic:
-// once set_* has returned, the value survives the process being killed.
+// Reading a key stored with another type gives the default, with one log line per key; a
+// whole-number float reads as that int and an int as that float. Writes are durable and
+// atomic: once set_* has returned, the value survives the process being killed.
 #pragma once
 
 #include <filesystem>
@@ -32,6 +33,9 @@ public:
     virtual void set_string(std::string_view key, std::string_view value) = 0;
     virtual void delete_key(std::string_view key) = 0;
     virtual void delete_all() = 0;
+    // Moves what the write-ahead log holds into the main file (after a level's end writes), so
+    // that damage to the log can no longer cost that progress. Nothing for other stores.
+    virtual void checkpoint() {}
 
     // Every key with its value, sorted by key (state dumps, tests).
     [[nodiscard]] virtual std::vector<std::pair<std::string, SettingValue>> all() const = 0;
@@ -45,7 +49,10 @@ std::unique_ptr<SettingsStore> make_memory_settings();
 
 // SQLite store in one file (WAL journal, synchronous writes). Throws std::runtime_error with
 // the path and SQLite's reason when the file cannot be opened or created; a corrupt file is
-// moved aside (".corrupt" suffix) and a fresh store is created, with a log line.
+// moved aside (".corrupt" suffix) and a fresh store is created with the rows that could still
+// be read from it, with log lines. A write-ahead log holding writes that cannot be replayed
+// (damaged or cut short) is copied aside (".wal-damaged") before SQLite drops that part; an
+// empty (0-byte) file is logged and started afresh. A full disk is named as such.
 // A write that fails later (disk full, file locked by another process) is logged, kept in
 // memory so the running game still sees it, and saved again with the next write.
 std::unique_ptr<SettingsStore> open_sqlite_settings(const std::filesystem::path& file);

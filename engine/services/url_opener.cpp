@@ -22,6 +22,25 @@ namespace {
     });
 }
 
+// Store and web links are short; a longer text is not a link anyone meant to open.
+constexpr std::size_t kMaxUrlBytes = 2048;
+
+// Non-ASCII text must be well-formed UTF-8 before it reaches the trace and the system.
+[[nodiscard]] bool is_valid_utf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >= 0xc2 && c <= 0xdf) ? 2 : (c >= 0xe0 && c <= 0xef) ? 3 : (c >= 0xf0 && c <= 0xf4) ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return false;
+        const auto c1 = n > 1 ? static_cast<unsigned char>(s[i + 1]) : 0;
+        if ((c == 0xe0 && c1 < 0xa0) || (c == 0xed && c1 >= 0xa0) || (c == 0xf0 && c1 < 0x90) || (c == 0xf4 && c1 >= 0x90))
+            return false;
+        i += n;
+    }
+    return true;
+}
+
 // For log lines: a scheme-like prefix of the text, short and printable, whatever it holds.
 [[nodiscard]] std::string shown_scheme(std::string_view url) {
     std::string out;
@@ -61,8 +80,12 @@ bool UrlOpener::open_url(std::string_view url) {
         why = "not a URL";
     else if (std::find(allowed_.begin(), allowed_.end(), scheme) == allowed_.end())
         why = "not on the allow-list";
+    else if (url.size() > kMaxUrlBytes)
+        why = "the URL is longer than " + std::to_string(kMaxUrlBytes) + " bytes";
     else if (has_unsafe_characters(url))
         why = "the URL holds spaces or control characters";
+    else if (!is_valid_utf8(url))
+        why = "the URL is not valid UTF-8";
     else if (url.size() == scheme.size() + 1)
         why = "nothing after the scheme";
     else if (scheme == "https" && (url.substr(scheme.size() + 1, 2) != "//" || url.size() == scheme.size() + 3 ||

@@ -31,7 +31,7 @@ public:
     [[nodiscard]] const std::vector<std::string>& allowed_schemes() const { return allowed_; }
 
     // False, with one log line "refused to open URL with scheme ...", for a URL that is malformed
-    // or whose scheme is not allowed; false with a log line too when the backend fails.
+    // (not UTF-8, over 2048 bytes, spaces or control characters) or whose scheme is not allowed; false with a log line too when the backend fails.
     bool open_url(std::string_view url);
     // URLs passed on so far, in order (tests, the default backend's record).
     [[nodiscard]] const std::vector<std::string>& opened() const { return opened_; }

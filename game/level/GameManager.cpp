@@ -24,7 +24,6 @@ void GameManager::describe(bv::Describe<GameManager>& d) {
     d.message("player_dead", &GameManager::player_dead);
     d.message("game_lost_called", &GameManager::game_lost_called);
     d.message("game_win_called", &GameManager::game_win_called);
-    d.message("is_game_ended", &GameManager::is_game_ended);
     d.message("send_msg_for_game_end", &GameManager::send_msg_for_game_end);
 }
 

@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/saturate.h"
 #include "engine/services/ad_service.h"
 #include "engine/services/platform.h"
 #include "engine/services/url_opener.h"
@@ -38,6 +40,11 @@ constexpr std::array<MilestoneReward, 6> kMilestones{{{3, 1, 1}, {5, 1, 2}, {13,
 
 constexpr int kShareReward = 100;
 constexpr bv::Color kTimeWarningColor{1.0f, 0.0f, 0.0f, 1.0f};
+
+// The stored purse stops at the largest int rather than wrapping negative.
+void add_coins(bv::Settings& settings, int coins) {
+    settings.set_int(progress::total_coins, bv::saturating_add(settings.get_int(progress::total_coins), coins));
+}
 
 }  // namespace
 
@@ -221,7 +228,7 @@ void InGameGUI::update_gui() {
 
 void InGameGUI::bullet_shooted() {
     if (is_game_ended) return;
-    bullet_remaining -= 1;
+    bullet_remaining = bv::saturating_sub(bullet_remaining, 1);
     if (bullet_remaining <= 0) set_shown(shoot_btn, false);
     invoke("check_targets_remain", 0.3f);
     update_gui();
@@ -234,12 +241,12 @@ void InGameGUI::add_score(int score_to_add) {
         text->set_active(true);
         send_to(*text, "set_text", s);
     }
-    current_score += s;
-    if (s >= see_more_than_this) current_more_than += 1;
+    current_score = bv::saturating_add(current_score, s);
+    if (s >= see_more_than_this) current_more_than = bv::saturating_add(current_more_than, 1);
 
     // Bonus bullets count towards the bullet star and the coins, never towards bullets left.
     if (const rings::Bonus* bonus = rings::bonus_for(s)) {
-        add_bullets += bonus->bullets;
+        add_bullets = bv::saturating_add(add_bullets, bonus->bullets);
         if (bonus->bullets_shown > 0) start_routine(bullet_add_anim(bonus->bullets_shown));
         if (bv::GameObject* text = time_add_text_obj.get()) {
             text->set_active(true);
@@ -267,8 +274,9 @@ void InGameGUI::end_level(bool won) {
 }
 
 void InGameGUI::check_game_condition() {
-    const int d = total_score_req - current_score;
-    const int b = bullet_remaining;
+    // In 64 bits: the goal and the score may sit at opposite ends of int.
+    const std::int64_t d = static_cast<std::int64_t>(total_score_req) - current_score;
+    const std::int64_t b = bullet_remaining;
     // Every check that holds pulls the trigger; the outcome reported is the last one written.
     if (d / 10 >= b && d % 10 >= 1) end_level(false);
     if (b <= 0) end_level(current_score >= total_score_req);
@@ -293,7 +301,7 @@ void InGameGUI::update_time_gui() {
 }
 
 void InGameGUI::health_changes(int overall_damage) {
-    player_health = 100 - overall_damage;
+    player_health = bv::saturating_sub(100, overall_damage);
     shield_value = 0;
     if (player_health > 100) {
         shield_value = player_health - 100;
@@ -377,12 +385,13 @@ void InGameGUI::calculate_scores() {
     if (level_no == 1) {
         // The first level pays more so that a new player can afford an upgrade at once.
         time_remain = 60.0f;
-        total_coins = current_score + current_more_than + 2 * add_bullets + 60;
+        total_coins = bv::clamp_to_int(std::int64_t{current_score} + current_more_than + 2 * std::int64_t{add_bullets} + 60);
     } else {
-        total_coins = (current_score + current_more_than + add_bullets + static_cast<int>(time_remain)) / 2;
+        total_coins = bv::clamp_to_int(
+            (std::int64_t{current_score} + current_more_than + add_bullets + bv::float_to_int(time_remain)) / 2);
     }
     coins_total = total_coins;
-    settings.set_int(progress::total_coins, settings.get_int(progress::total_coins) + total_coins);
+    add_coins(settings, total_coins);
 
     set_shown(level_success_panel, true);
     level_success::is_effect_completed = false;
@@ -391,7 +400,7 @@ void InGameGUI::calculate_scores() {
     if (level_no >= unlocked) {
         for (const MilestoneReward& m : kMilestones)
             if (m.unlocked_before == unlocked) start_routine(show_reward(m.medic_kits, m.air_strikes));
-        settings.set_int(progress::levels_unlocked, unlocked + 1);
+        settings.set_int(progress::levels_unlocked, bv::saturating_add(unlocked, 1));
         if (bv::GameObject* panel = level_success_panel.get())
             call_on_type(engine(), panel, "level_complete_analytics", "push_level_complete_data", level_no);
         if (GameManager::level_no == 2) oprn_rate_check();
@@ -406,13 +415,16 @@ void InGameGUI::calculate_scores() {
             results->set_game_values(current_score >= total_score_req, current_more_than >= req_more_than,
                                      add_bullets >= req_add_bullets, time_remain >= star_time, current_score,
                                      total_coins);
+    // The level's progress is written: into the main file with it, out of the log's reach.
+    settings.checkpoint();
 }
 
 bv::Routine InGameGUI::show_reward(int medi_kit_rewarded, int air_strike_rewarded) {
     co_await bv::until([] { return level_success::is_effect_completed; });
     bv::Settings& settings = engine().settings();
-    settings.set_int(progress::medic_pack_count, settings.get_int(progress::medic_pack_count) + medi_kit_rewarded);
-    settings.set_int(progress::air_strike_count, settings.get_int(progress::air_strike_count) + air_strike_rewarded);
+    settings.set_int(progress::medic_pack_count, bv::saturating_add(settings.get_int(progress::medic_pack_count), medi_kit_rewarded));
+    settings.set_int(progress::air_strike_count, bv::saturating_add(settings.get_int(progress::air_strike_count), air_strike_rewarded));
+    settings.checkpoint();
     set_shown(reward_panel, true);
     set_label(item_1_reward, std::to_string(medi_kit_rewarded));
     set_label(item_2_reward, std::to_string(air_strike_rewarded));
@@ -466,9 +478,9 @@ void InGameGUI::rate_us_pressed() {
 
 void InGameGUI::reward_video_add_coins() {
     bv::Settings& settings = engine().settings();
-    settings.set_int(progress::total_coins, settings.get_int(progress::total_coins) + total_coins);
+    add_coins(settings, total_coins);
     set_shown(doubled_panel, true);
-    total_coins *= 2;
+    total_coins = bv::saturating_mul(total_coins, 2);
     set_label(double_coins_text, std::to_string(total_coins));
     set_label(game_end_total_coins, std::to_string(total_coins));
 }
@@ -494,8 +506,8 @@ void InGameGUI::ok_pressed_share_added_coins() {
 
 void InGameGUI::share_add_coins() {
     bv::Settings& settings = engine().settings();
-    settings.set_int(progress::total_coins, settings.get_int(progress::total_coins) + kShareReward);
-    total_coins += kShareReward;
+    add_coins(settings, kShareReward);
+    total_coins = bv::saturating_add(total_coins, kShareReward);
     set_label(game_end_total_coins, std::to_string(total_coins));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/world/ui/text.h"
 #include "game/level/GameManager.h"
 #include "game/level/InGameGUI.h"
+#include "game/level/level_record_rules.h"
 #include "game/level/scene_lookup.h"
 #include "game/progression/progress_keys.h"
 
@@ -78,6 +79,20 @@ void game_starter::awake() {
     build_level();
 }
 
+bool game_starter::record_is_playable(int level) const {
+    const auto slot = static_cast<std::size_t>(level);
+    if (slot >= env_array.size() || !env_array[slot]) return true;  // nothing to judge; the caller copes
+    const bv::Template& environment = *env_array[slot].get();
+    for (const bv::ComponentDescription& c : environment.root().components) {
+        if (c.type_name != array_start_pos::static_type_name()) continue;
+        const std::vector<std::string> problems = level_record_problems(c.fields);
+        for (const std::string& p : problems)
+            bv::log_error(environment.file() + ": level " + std::to_string(level) + " record: " + p);
+        return problems.empty();
+    }
+    return true;  // no record: reported after the environment is placed
+}
+
 void game_starter::build_level() {
     level_no = GameManager::level_no;
     if (level_no == 0) level_no = 1;
@@ -88,6 +103,16 @@ void game_starter::build_level() {
     } else if (level_no < 0) {
         bv::log_warning("level number " + std::to_string(level_no) + " is not a level; playing level 1");
         level_no = 1;
+    }
+    // A record `brenvale check` refuses is not played either: the first level stands in when
+    // its own record is sound. Without a sound one the level plays as it is, its faults logged.
+    if (!record_is_playable(level_no)) {
+        if (level_no != 1 && record_is_playable(1)) {
+            bv::log_warning("level " + std::to_string(level_no) + " cannot be played; playing level 1 instead");
+            level_no = 1;
+        } else {
+            bv::log_warning("level " + std::to_string(level_no) + " is played with the faults above");
+        }
     }
     GameManager::level_no = level_no;
 

@@ -61,6 +61,8 @@ private:
     void find_ads_obj();
     void find_gui();
     void build_level();
+    // Whether the record of env_array[level] meets the level rules; logs each problem.
+    [[nodiscard]] bool record_is_playable(int level) const;
 };
 
 }  // namespace game

@@ -131,8 +131,6 @@ void Gun::describe(bv::Describe<Gun>& d) {
     d.message("disable_zoom", &Gun::disable_zoom);
     d.message("bullet_fired", &Gun::bullet_fired);
     d.message("bullet_wasted", &Gun::bullet_wasted);
-    d.message("not_golden_bullet", &Gun::not_golden_bullet);
-    d.message("golden_bullet", &Gun::golden_bullet);
     d.message("this_is_golden_shot", &Gun::this_is_golden_shot);
     d.message("make_true_late_update", &Gun::make_true_late_update);
     d.message("make_false_late_update", &Gun::make_false_late_update);

@@ -43,7 +43,6 @@ void guided_golden_shot::describe(bv::Describe<guided_golden_shot>& d) {
     d.static_field("is_auto_shot", &guided_golden_shot::is_auto_shot);
     d.field("player", &guided_golden_shot::player);
     d.message("play_golden_shot", &guided_golden_shot::play_golden_shot);
-    d.message("obj_to_shot", &guided_golden_shot::obj_to_shot);
     d.message("disable_all", &guided_golden_shot::disable_all);
     d.message("enable_all", &guided_golden_shot::enable_all);
 }

@@ -349,6 +349,57 @@ TEST_F(HarnessRun, RefusedRunsExitWithStatus2AndSayWhy) {
     }
 }
 
+// Input files are read within a cap; the trace and the dump appear whole or not at all, and a
+// write that fails (a full disk) fails the run with the reason.
+TEST_F(HarnessRun, FilesAreCappedWrittenWholeAndWriteFailuresFailTheRun) {
+    fs::create_directories(dir_ / "a_folder");
+    write("deep.json", std::string(100000, '[') + std::string(100000, ']'));
+    struct Case {
+        std::vector<std::string> flags;
+        int status;
+        std::vector<std::string> reasons;
+    };
+    const Case cases[] = {
+        {{"--input", "/dev/zero"}, 2, {"/dev/zero is larger than 16 MB"}},
+        {{"--input", path("a_folder")}, 2, {"a_folder is a folder"}},
+        {{"--input", path("deep.json")}, 2, {"deep.json: values nest deeper than 16 levels"}},
+        {{"--trace", "/dev/full"}, 1, {"the trace file", "/dev/full", "the disk is full"}},
+        {{"--dump", "/dev/full"}, 1, {"the dump file", "/dev/full", "the disk is full"}},
+        {{"--dump", path("a_folder")}, 2, {"a_folder: it is a folder"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> flags{"--frames", "3"};
+        flags.insert(flags.end(), c.flags.begin(), c.flags.end());
+        ChildRun run = run_harness_scene(flags);
+        EXPECT_EQ(run.status, c.status) << testing::PrintToString(c.flags) << "\n" << run.err;
+        for (const std::string& reason : c.reasons)
+            EXPECT_NE(run.err.find(reason), std::string::npos) << "lacks \"" << reason << "\":\n" << run.err;
+        EXPECT_EQ(run.err.find("internal error"), std::string::npos) << run.err;
+    }
+
+    // A run refused after the files were opened leaves the old dump as it was and no new trace.
+    write("dump.json", "old dump\n");
+    ChildRun failed = brenvale({"run", "--scene", "no_such_scene", "--data-dir", path("data"), "--dump",
+                                path("dump.json"), "--trace", path("trace.jsonl")});
+    EXPECT_EQ(failed.status, 2) << failed.err;
+    EXPECT_EQ(read_text(dir_ / "dump.json"), "old dump\n");
+    // The trace of a failed run is kept, as it shows what happened.
+    EXPECT_TRUE(fs::exists(dir_ / "trace.jsonl"));
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// --set-string takes any bytes; the dump shows those that are not UTF-8 as \xNN.
+TEST_F(HarnessRun, StoredTextThatIsNotUtf8IsEscapedInTheDump) {
+    ChildRun first = run_harness_scene({"--frames", "1", "--set-string", "name=caf\xc3\xa9 \xff\xfe end"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    // Stored now: every later run's dump holds it too.
+    ChildRun later = run_harness_scene({"--frames", "1", "--dump", path("dump.json")});
+    ASSERT_EQ(later.status, 0) << later.err;
+    const Json dump = Json::parse(read_text(dir_ / "dump.json"));
+    EXPECT_EQ(dump["settings"]["name"], "caf\xc3\xa9 \\xFF\\xFE end");
+}
+
 TEST_F(HarnessRun, HelpPrintsUsageAndAPlainStartPlaysOrFallsBackToTheAutoplayer) {
     ChildRun help = brenvale({"--help"});
     EXPECT_EQ(help.status, 0);

@@ -38,6 +38,19 @@ TEST_F(PngIo, RoundTripKeepsEveryPixelAndTheRowOrder) {
     EXPECT_EQ(back->pixels, img.pixels);
 }
 
+// A picture onto a device goes to the device: a partial file beside it, renamed over the
+// device, would replace /dev/full itself. The full disk fails the write.
+TEST_F(PngIo, PictureOntoAFullDeviceFailsAndLeavesTheDeviceAlone) {
+    RgbaImage img;
+    img.width = img.height = 64;
+    img.pixels.assign(64 * 64 * 4, 7);
+    std::string error;
+    EXPECT_FALSE(write_png("/dev/full", img, &error));
+    EXPECT_NE(error.find("/dev/full: cannot be written"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_FALSE(fs::exists("/dev/full.part"));
+}
+
 TEST_F(PngIo, BadFilesAreRefusedWithAReason) {
     RgbaImage img;
     img.width = img.height = 8;

@@ -36,7 +36,7 @@ namespace {
 constexpr float kTimeSlack = 1e-6f;
 
 // The clip's own name wins, so a file that names its clip is played under that name.
-std::string name_of(const Asset<AnimationClip>& a) { return a && !a->name.empty() ? a->name : a.name; }
+const std::string& name_of(const Asset<AnimationClip>& a) { return a && !a->name.empty() ? a->name : a.name; }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ std::string Animation::default_name() const { return clip ? name_of(clip) : std:
 void Animation::sync_states() {
     auto take = [this](const Asset<AnimationClip>& a) {
         if (!a) return;
-        std::string n = name_of(a);
+        const std::string& n = name_of(a);  // every frame: looked at, not copied
         for (AnimationClipState& s : states)
             if (s.name == n) {
                 s.clip = a;
@@ -206,8 +206,11 @@ void Animation::update() {
     sync_states();
     const std::int64_t frame = engine().frame_count();
     const float dt = delta_time();
-    std::vector<AnimationClipState*> ended;
-    PoseBlender blender(game_object());
+    std::vector<AnimationClipState*>& ended = ended_;
+    ended.clear();
+    ended.reserve(states.size());  // room for every clip ending, taken once, not when one ends
+    PoseBlender& blender = blender_;
+    blender.begin(game_object());
 
     for (AnimationClipState& s : states) {
         if (!s.playing || !s.clip) continue;

@@ -53,7 +53,7 @@ std::vector<Vec3Key> parse_keys(const Json& j, const std::string& where) {
         require_keys_of(k, {"t", "v"}, at + ": ");
         if (!k["t"].is_number()) throw ContentError(at + ".t: expected a number, got " + json_type_name(k["t"]));
         Vec3Key key;
-        key.time = k["t"].get<float>();
+        key.time = static_cast<float>(detail::read_number(k["t"], true));
         if (!std::isfinite(key.time) || key.time < 0.0f) throw ContentError(at + ".t: must be 0 or more");
         try {
             detail::read_floats<3>(k["v"], &key.value.x, "a 3-vector");
@@ -77,7 +77,7 @@ std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::st
     if (j.contains("name")) {
         const Json& n = j["name"];
         if (!n.is_string() || n.get<std::string>().empty())
-            throw ContentError(where + "name: expected a non-empty string, got " + n.dump());
+            throw ContentError(where + "name: expected a non-empty string, got " + json_excerpt(n));
         clip->name = n.get<std::string>();
     }
 
@@ -87,7 +87,7 @@ std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::st
         if (mode == "once") clip->wrap = WrapMode::once;
         else if (mode == "loop") clip->wrap = WrapMode::loop;
         else if (mode == "clamp") clip->wrap = WrapMode::clamp;
-        else throw ContentError(where + "wrap: expected \"once\", \"loop\" or \"clamp\", got " + w.dump());
+        else throw ContentError(where + "wrap: expected \"once\", \"loop\" or \"clamp\", got " + json_excerpt(w));
     }
 
     float last_key = 0.0f;
@@ -115,7 +115,7 @@ std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::st
 
     if (j.contains("length")) {
         if (!j["length"].is_number()) throw ContentError(where + "length: expected a number, got " + json_type_name(j["length"]));
-        clip->length = j["length"].get<float>();
+        clip->length = static_cast<float>(detail::read_number(j["length"], true));
     } else {
         clip->length = last_key;
     }
@@ -167,7 +167,7 @@ void PoseBlender::add(const AnimationClip& clip, double clip_time, float weight)
     if (!(weight > 0.0f)) return;
     auto t = static_cast<float>(clip_time);
     for (const TransformTrack& track : clip.tracks) {
-        GameObject* object = track.path.empty() ? &root_ : root_.find_child(track.path);
+        GameObject* object = track.path.empty() ? root_ : root_->find_child(track.path);
         if (!object) {
             MissingTrack m{clip.name, track.path};
             if (std::find(missing_.begin(), missing_.end(), m) == missing_.end()) missing_.push_back(m);

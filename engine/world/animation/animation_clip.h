@@ -72,7 +72,16 @@ public:
 // property only one clip moves follows that clip fully.
 class PoseBlender {
 public:
-    explicit PoseBlender(GameObject& root) : root_(root) {}
+    PoseBlender() = default;
+    explicit PoseBlender(GameObject& root) : root_(&root) {}
+
+    // Starts a new blend onto root, keeping the lists' room (a blender kept by its component
+    // blends frame after frame without allocating).
+    void begin(GameObject& root) {
+        root_ = &root;
+        targets_.clear();
+        missing_.clear();
+    }
 
     void add(const AnimationClip& clip, double clip_time, float weight);
     // Writes the blended local transforms.
@@ -97,7 +106,7 @@ private:
     };
     [[nodiscard]] Target& target(GameObject& object);
 
-    GameObject& root_;
+    GameObject* root_ = nullptr;
     std::vector<Target> targets_;
     std::vector<MissingTrack> missing_;
 };

@@ -157,7 +157,8 @@ void Animator::update() {
 
 void Animator::apply_pose(const AnimatorStateInfo& s, double time) {
     if (!s.clip) return;
-    PoseBlender blender(game_object());
+    PoseBlender& blender = blender_;
+    blender.begin(game_object());
     blender.add(*s.clip.get(), s.clip->local_time(time, s.loop), 1.0f);
     blender.apply();
     for (const PoseBlender::MissingTrack& m : blender.missing())

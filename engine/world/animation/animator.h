@@ -13,6 +13,7 @@
 #include "engine/core/codec.h"
 #include "engine/core/component.h"
 #include "engine/core/describe.h"
+#include "engine/world/animation/animation_clip.h"
 #include "engine/world/animation/animator_controller.h"
 
 namespace bv {
@@ -62,6 +63,7 @@ private:
     int current_ = -1;
     std::int64_t entered_frame_ = -1;
     std::vector<std::string> reported_;
+    PoseBlender blender_;  // kept: its lists keep their room from frame to frame
 };
 
 }  // namespace bv

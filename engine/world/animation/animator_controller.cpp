@@ -33,8 +33,12 @@ std::string string_at(const Json& j, const char* key, const std::string& where) 
 
 float number_at(const Json& j, const char* key, const std::string& where) {
     if (!j[key].is_number()) throw ContentError(where + "." + key + ": expected a number, got " + json_type_name(j[key]));
-    float v = j[key].get<float>();
-    if (!std::isfinite(v)) throw ContentError(where + "." + key + ": expected a finite number");
+    float v = 0.0f;
+    try {
+        v = static_cast<float>(detail::read_number(j[key], true));
+    } catch (const ContentError& e) {
+        throw ContentError(where + "." + key + ": " + e.what());
+    }
     return v;
 }
 

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <cstdlib>
 #include <system_error>
@@ -93,6 +94,11 @@ struct OpenAlDevice::Impl {
 
 namespace {
 
+// Voices playing at once that the context makes room for; one more is played silently, with a
+// warning (see output_start).
+constexpr ALCint kMonoVoices = 64;
+constexpr ALCint kStereoVoices = 8;
+
 std::string device_label(ALCdevice* device) {
     const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
     return std::string("OpenAL Soft (") + (spec ? spec : "unnamed") + ")";
@@ -111,7 +117,12 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string* error) {
         if (error) *error = "no audio output device opens";
         return nullptr;
     }
-    impl->context = alcCreateContext(impl->device, nullptr);
+    // The smallest context the game's sounds need: a few dozen voices at once and no effect
+    // sends (the default asks for 256 voices with two sends each, megabytes of mixing state).
+    const ALCint attrs[] = {ALC_MONO_SOURCES, kMonoVoices, ALC_STEREO_SOURCES, kStereoVoices,
+                            ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    impl->context = alcCreateContext(impl->device, attrs);
+    if (!impl->context) impl->context = alcCreateContext(impl->device, nullptr);
     if (!impl->context) {
         if (error) *error = "the audio output device refused a context";
         alcCloseDevice(impl->device);
@@ -145,7 +156,9 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open_loopback(int sample_rate, std::
     }
     // No HRTF: tests compare plain panned levels.
     const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, sample_rate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+                            ALC_FREQUENCY, sample_rate, ALC_HRTF_SOFT, ALC_FALSE,
+                            ALC_MONO_SOURCES, kMonoVoices, ALC_STEREO_SOURCES, kStereoVoices,
+                            ALC_MAX_AUXILIARY_SENDS, 0, 0};
     impl->context = alcCreateContext(impl->device, attrs);
     if (!impl->context) {
         alcCloseDevice(impl->device);

@@ -25,6 +25,7 @@ BV_DEFINE_COMPONENT(Collider)
 void Collider::describe(Describe<Collider>& d) {
     d.field("is_trigger", &Collider::is_trigger_);
     d.field("center", &Collider::center_);
+    d.field("material", &Collider::material);
 }
 
 Collider::~Collider() {

@@ -5,6 +5,8 @@
 // Shape fields set through the setters take effect at once.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/describe.h"
 #include "engine/world/physics/shape_queries.h"
@@ -22,6 +24,9 @@ class Collider : public Component {
     BV_COMPONENT(Collider)
 
     ~Collider() override;
+
+    // The name of the surface's physics material ("Player" on the player's body); empty for none.
+    std::string material;
 
     void on_enable() final;
     void on_disable() final;

@@ -41,6 +41,7 @@ struct ColliderRecord {
     // Its own collision object: static geometry, or a trigger riding on a body.
     std::unique_ptr<btCollisionObject> object;
     ObjectOwner owner;
+    std::uint64_t synced = 0;  // the sync that last looked at it
     // The shape's frame within the collision object carrying it, for parts of a compound.
     btTransform local = btTransform::getIdentity();
     bool local_is_identity = true;
@@ -59,6 +60,7 @@ struct BodyRecord {
     std::vector<ColliderRecord*> parts;   // in compound child order
     std::vector<ColliderRecord*> riders;  // triggers moving with it
     ObjectOwner owner;
+    std::uint64_t synced = 0;
     // The Bullet body's frame in the object's frame: the shape's frame for a single part.
     btTransform frame = btTransform::getIdentity();
     btVector3 velocity_before_step{0.0f, 0.0f, 0.0f};

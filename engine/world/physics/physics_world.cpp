@@ -276,8 +276,19 @@ struct PhysicsWorld::Impl {
     }
     ~Impl() { close(); }
 
+    // Bullet's pools sized for a range of a few dozen colliders: 256 contact manifolds and
+    // collision algorithms (the default is 4,096 of each, some 4 MB); past them Bullet takes
+    // its memory from the heap, so a busier scene still works.
+    static btDefaultCollisionConstructionInfo pool_sizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
+        return info;
+    }
+    static constexpr int kPoolSize = 256;
+
     PhysicsWorld& self;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{pool_sizes()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -287,7 +298,10 @@ struct PhysicsWorld::Impl {
 
     std::vector<std::unique_ptr<ColliderRecord>> colliders;
     std::vector<std::unique_ptr<BodyRecord>> bodies;
-    std::uint64_t synced_changes = 0;
+    // What the sync looks at: the records under the transforms that moved, kept for their room.
+    std::uint64_t syncs = 0;
+    std::vector<BodyRecord*> moved_bodies;
+    std::vector<ColliderRecord*> moved_colliders;
 
     std::vector<Pair> pairs;
     std::unordered_map<PairKey, std::size_t, PairKeyHash> pair_index;
@@ -325,14 +339,39 @@ struct PhysicsWorld::Impl {
         if (r.object->getBroadphaseHandle()) world.updateSingleAabb(r.object.get());
     }
 
-    // Brings Bullet up to date with transforms moved by code; nothing to do when no transform
-    // anywhere has changed since the last time.
+    // Brings Bullet up to date with transforms moved by code: only the colliders and bodies on
+    // the objects that moved and below them, bodies first, each in the world's order.
     void sync() {
-        const std::uint64_t changes = Transform::pose_changes();
-        if (changes == synced_changes) return;
-        for (auto& b : bodies) sync_body(*b);
-        for (std::size_t i = 0; i < colliders.size(); ++i) sync_collider(*colliders[i]);
-        synced_changes = changes;
+        const std::vector<Transform*>& moved = self.engine_.moved_transforms();
+        if (moved.empty()) return;
+        ++syncs;
+        moved_bodies.clear();
+        moved_colliders.clear();
+        for (Transform* t : moved) gather(t->game_object());
+        self.engine_.clear_moved_transforms();
+        std::sort(moved_bodies.begin(), moved_bodies.end(),
+                  [](const BodyRecord* a, const BodyRecord* b) { return a->index < b->index; });
+        std::sort(moved_colliders.begin(), moved_colliders.end(),
+                  [](const ColliderRecord* a, const ColliderRecord* b) { return a->index < b->index; });
+        for (BodyRecord* b : moved_bodies) sync_body(*b);
+        for (ColliderRecord* r : moved_colliders) sync_collider(*r);
+    }
+
+    void gather(GameObject& object) {
+        for (const auto& component : object.components()) {
+            if (auto* c = dynamic_cast<Collider*>(component.get())) {
+                if (ColliderRecord* r = record_of(*c); r && r->synced != syncs) {
+                    r->synced = syncs;
+                    moved_colliders.push_back(r);
+                }
+            } else if (auto* rb = dynamic_cast<RigidBody*>(component.get())) {
+                if (BodyRecord* b = record_of(*rb); b && b->synced != syncs) {
+                    b->synced = syncs;
+                    moved_bodies.push_back(b);
+                }
+            }
+        }
+        for (GameObject* child : object.children()) gather(*child);
     }
 
     void sync_body(BodyRecord& b) {
@@ -851,10 +890,12 @@ PhysicsWorld* PhysicsWorld::find(Engine& engine) {
 
 PhysicsWorld::PhysicsWorld(Engine& engine, Key) : engine_(engine), impl_(std::make_unique<Impl>(*this)) {
     engine_.add_system(this);
+    engine_.keep_moved_transforms(true);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     impl_->close();
+    engine_.keep_moved_transforms(false);
     engine_.remove_system(this);
 }
 

@@ -51,6 +51,13 @@ struct SurfaceKeys {
     std::string* shader;  // null where a shader cannot be chosen
 };
 
+// The renderer draws these; any other name would silently draw as "standard".
+[[nodiscard]] bool is_known_shader(std::string_view name) {
+    for (std::string_view known : {"standard", "unlit", "skybox", "additive", "particle"})
+        if (name == known) return true;
+    return false;
+}
+
 void read_surface(const Json& j, const SurfaceKeys& keys, LoadContext& ctx) {
     if (!j.is_object()) throw ContentError("a material must be an object, got " + json_type_name(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -69,8 +76,11 @@ void read_surface(const Json& j, const SurfaceKeys& keys, LoadContext& ctx) {
             read_properties<float>(it.value(), "floats", *keys.floats, ctx);
         } else if (key == "shader" && keys.shader) {
             read_key(it.value(), "shader", *keys.shader, ctx);
+            if (!is_known_shader(*keys.shader))
+                throw ContentError("'shader': unknown shader \"" + excerpt(*keys.shader) +
+                                   "\" (standard, unlit, skybox, additive or particle)");
         } else {
-            throw ContentError("'" + key + "': a material has no such key");
+            throw ContentError("'" + excerpt(key) + "': a material has no such key");
         }
     }
 }
@@ -174,7 +184,7 @@ void Codec<Material>::read(const Json& j, Material& v, LoadContext& ctx) {
         const std::string prefix = std::string("@") + Material::kAssetKind + ":";
         const std::string text = j.get<std::string>();
         if (text.rfind(prefix, 0) != 0)
-            throw ContentError("expected \"" + prefix + "NAME\" or a material object, got " + j.dump());
+            throw ContentError("expected \"" + prefix + "NAME\" or a material object, got " + json_excerpt(j));
         const std::string name = text.substr(prefix.size());
         auto asset = std::static_pointer_cast<const Material>(ctx.resolve_asset(Material::kAssetKind, name));
         if (!asset) throw ContentError("no material \"" + name + "\"");

@@ -35,7 +35,7 @@ struct NamedEnumCodec {
             std::string expected;
             for (std::string_view n : enum_names(E{}))
                 expected += (expected.empty() ? "\"" : ", \"") + std::string(n) + "\"";
-            throw ContentError("expected one of " + expected + ", got " + j.dump());
+            throw ContentError("expected one of " + expected + ", got " + json_excerpt(j));
         }
         v = *parsed;
     }

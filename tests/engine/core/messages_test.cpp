@@ -4,7 +4,9 @@
 // calls fire at their game time, repeat, are cancelled and die with their object's activation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,41 @@ TEST(Messages, EveryAnsweringComponentOfTheObjectGetsIt) {
     EXPECT_EQ(below.total, 1) << "broadcast reaches descendants too";
 }
 
+// Sends remember which component answers a name; the memory must follow every change of the
+// object's components, also one made by the handler in the middle of the send.
+TEST(Messages, AnswerersFollowComponentsAddedAndDestroyed) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    o.add_component<Silent>();
+    engine.send(o, "add", 1);  // nobody answers yet
+    Probe& first = o.add_component<Probe>();
+    engine.send(o, "add", 1);
+    EXPECT_EQ(first.total, 1);
+    engine.send(o, "tick");  // another name in the same memory
+    engine.send(o, "add", 1);
+    EXPECT_EQ(first.total, 2);
+
+    // A handler that adds a second answerer: the new one hears the same message.
+    Probe* added = nullptr;
+    first.on_hook = [&](Probe& self, std::string_view hook) {
+        if (hook == "ping" && !added) added = &self.game_object().add_component<Probe>();
+    };
+    engine.send(o, "ping");
+    ASSERT_NE(added, nullptr);
+    added->label = "added";
+    Probe::events().clear();
+    engine.send(o, "ping");
+    EXPECT_EQ(Probe::events(), (std::vector<std::string>{"probe:ping", "added:ping"}));
+
+    engine.destroy(first);
+    engine.step(kFrame);
+    Probe::events().clear();
+    engine.send(o, "ping");
+    EXPECT_EQ(Probe::events(), (std::vector<std::string>{"added:ping"}));
+    engine.send(o, "add", 3);
+    EXPECT_EQ(added->total, 3);
+}
+
 TEST(Messages, CallReachesOneComponentAndSaysWhetherItAnswered) {
     Engine engine;
     GameObject& o = engine.create_object("o");
@@ -243,6 +280,77 @@ TEST(Messages, RunawayMessageLoopStopsAtTheCap) {
     engine.send(a, "ping");
     EXPECT_EQ(log.count("message cap of 50"), 1);
     EXPECT_EQ(engine.messages_this_frame(), 51);
+}
+
+// With the default settings: before the nesting bound, a handler sending to itself overflowed the
+// stack long before the per-frame cap could stop it.
+TEST(Messages, NestingDepthIsBoundedAndTheRefusalNamesTheChain) {
+    struct Case {
+        const char* what;
+        bool by_call;
+        bool ping_pong;
+        const char* chain;
+    };
+    const Case cases[] = {
+        {"send to itself", false, false, "the chain: 'ping' to /a x256"},
+        {"call on itself", true, false, "the chain: 'ping' to /a x256"},
+        {"two objects answering each other", false, true, "the chain: 'ping' to /a, 'ping' to /b, 'ping' to /a"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Engine engine;
+        GameObject& a = engine.create_object("a");
+        GameObject& b = engine.create_object("b");
+        Probe& pa = a.add_component<Probe>();
+        Probe& pb = b.add_component<Probe>();
+        int runs = 0;
+        int deepest = 0;
+        auto answer = [&](Probe& self, std::string_view hook) {
+            if (hook != "ping") return;
+            ++runs;
+            deepest = std::max(deepest, engine.message_depth());
+            GameObject& next = k.ping_pong && &self.game_object() == &a ? b : a;
+            if (k.by_call)
+                engine.call(*next.get_component<Probe>(), "ping");
+            else
+                self.send_to(next, "ping");
+        };
+        pa.on_hook = answer;
+        pb.on_hook = answer;
+        LogCapture log;
+
+        engine.send(a, "ping");
+        EXPECT_EQ(runs, kMaxMessageDepth);
+        EXPECT_EQ(deepest, kMaxMessageDepth);
+        EXPECT_EQ(engine.message_depth(), 0) << "every level given back";
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, LogLevel::error);
+        EXPECT_TRUE(log.contains("messages nested 256 deep: 'ping' to /a refused")) << log.lines()[0].text;
+        EXPECT_TRUE(log.contains(k.chain)) << log.lines()[0].text;
+
+        // The refusal is said once per frame; the next chain is bounded again.
+        engine.send(a, "ping");
+        EXPECT_EQ(runs, 2 * kMaxMessageDepth);
+        EXPECT_EQ(log.lines().size(), 1u);
+        engine.step(kFrame);
+        engine.send(a, "ping");
+        EXPECT_EQ(log.lines().size(), 2u);
+        if (k.ping_pong) {
+            EXPECT_TRUE(log.contains("more ..."));  // 256 alternating links, cut in the middle
+        }
+    }
+}
+
+TEST(Messages, HandlerThatThrowsGivesBackItsNestingLevel) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    Probe& p = o.add_component<Probe>();
+    p.on_hook = [](Probe&, std::string_view hook) {
+        if (hook == "ping") throw std::runtime_error("boom");
+    };
+    EXPECT_THROW(engine.send(o, "ping"), std::runtime_error);
+    EXPECT_THROW(engine.call(p, "ping"), std::runtime_error);
+    EXPECT_EQ(engine.message_depth(), 0);
 }
 
 TEST(Messages, HandlerReturningARoutineRunsIt) {

@@ -87,6 +87,17 @@ TEST(Trace, FileGetsTheSameLinesAsMemory) {
     EXPECT_EQ(on_disk[1], R"({"frame":1,"time":0.016666666666666666,"kind":"log","text":"hello"})");
 }
 
+// Text from outside may hold bytes that are not UTF-8; the line is still written, with the
+// replacement character in their place, instead of ending the run.
+TEST(Trace, TextThatIsNotUtf8IsReplacedNotFatal) {
+    Trace trace;
+    trace.keep_in_memory(true);
+    EXPECT_NO_THROW(trace.emit("url", {{"url", "https://x.example/\xff\xfe"}}));
+    ASSERT_EQ(trace.lines().size(), 1u);
+    EXPECT_NE(trace.lines()[0].find("https://x.example/\xef\xbf\xbd\xef\xbf\xbd"), std::string::npos)
+        << trace.lines()[0];
+}
+
 TEST(Trace, OffTraceRecordsNothing) {
     Engine engine;
     GameObject& o = engine.create_object("o");

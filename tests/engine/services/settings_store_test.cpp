@@ -165,12 +165,13 @@ TYPED_TEST(SettingsStore, ReadingWithAnotherTypeGivesTheFallback) {
     s.set_float("a_whole_float", 3.0f);
     s.set_string("a_number_string", "12");
     this->expect_before_and_after_reopen([](bv::SettingsStore& st) {
+        // Numbers read across int and float when nothing is lost: 3.0 is the int 3.
         EXPECT_EQ(st.get_int("an_int", -1), 12);
-        EXPECT_EQ(st.get_float("an_int", -1.0f), -1.0f);
+        EXPECT_EQ(st.get_float("an_int", -1.0f), 12.0f);
         EXPECT_EQ(st.get_string("an_int", "fb"), "fb");
 
         EXPECT_EQ(st.get_float("a_whole_float", -1.0f), 3.0f);
-        EXPECT_EQ(st.get_int("a_whole_float", -1), -1);
+        EXPECT_EQ(st.get_int("a_whole_float", -1), 3);
         EXPECT_EQ(st.get_string("a_whole_float", "fb"), "fb");
 
         EXPECT_EQ(st.get_string("a_number_string", "fb"), "12");
@@ -182,6 +183,39 @@ TYPED_TEST(SettingsStore, ReadingWithAnotherTypeGivesTheFallback) {
         EXPECT_EQ(st.get("a_number_string"), std::optional<SettingValue>("12"s));
         EXPECT_TRUE(st.has_key("an_int"));
     });
+}
+
+// Every value replaced by a caller's default is said once per key, with what was stored.
+TYPED_TEST(SettingsStore, ValueReadAsAnotherTypeIsLoggedOnce) {
+    bv::SettingsStore& s = *this->store_;
+    s.set_float("half", 2.5f);
+    s.set_float("huge", 1e20f);
+    s.set_float("nan", std::numeric_limits<float>::quiet_NaN());
+    s.set_string("text", "seven");
+    s.set_int("count", 4);
+    struct Case {
+        const char* key;
+        const char* logged;
+    };
+    const Case cases[] = {{"half", "holds a float (2.5) where an int is read; using -1"},
+                          {"huge", "holds a float (1e+20) where an int is read"},
+                          {"nan", "holds a float (nan) where an int is read"},
+                          {"text", "holds a string (\"seven\") where an int is read"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        LogCapture log;
+        EXPECT_EQ(s.get_int(c.key, -1), -1);
+        EXPECT_EQ(s.get_int(c.key, -1), -1);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, bv::LogLevel::warning);
+        EXPECT_TRUE(log.contains(std::string("key \"") + c.key + "\" " + c.logged)) << log.lines()[0].text;
+    }
+    LogCapture log;
+    EXPECT_EQ(s.get_string("count", "none"), "none");
+    EXPECT_TRUE(log.contains("key \"count\" holds an int (4) where a string is read; using \"none\" instead"));
+    EXPECT_EQ(s.get_int("count"), 4);
+    EXPECT_EQ(s.get_int("missing", 7), 7);
+    EXPECT_EQ(log.lines().size(), 1u) << "a missing key or a matching type says nothing";
 }
 
 TYPED_TEST(SettingsStore, IntsAndFloatsRoundTripExactly) {
@@ -456,11 +490,19 @@ TEST(SettingsStoreSqlite, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         {
             LogCapture log;
             std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(file);
-            ASSERT_EQ(log.lines().size(), 1u);
+            ASSERT_GE(log.lines().size(), 1u);
             EXPECT_EQ(log.lines()[0].level, bv::LogLevel::error);
             EXPECT_TRUE(log.contains(file.string() + " is corrupt"));
             EXPECT_TRUE(log.contains("moved it to " + file.string() + ".corrupt"));
-            EXPECT_TRUE(s->all().empty());
+            // Whatever could still be read is kept, and only rows the healthy file held.
+            const auto rows = s->all();
+            EXPECT_EQ(log.lines().size(), rows.empty() ? 1u : 2u);
+            if (!rows.empty()) EXPECT_TRUE(log.contains("recovered " + std::to_string(rows.size()) + " readable settings"));
+            for (const auto& [key, value] : rows) {
+                ASSERT_TRUE(key.starts_with("key_")) << key;
+                const int i = std::stoi(key.substr(4));
+                EXPECT_EQ(value, SettingValue(std::string(100, char('a' + i % 26)))) << key;
+            }
             s->set_int("coins", 3);
         }
         EXPECT_TRUE(read_bytes(file.string() + ".corrupt") == c.bytes) << "moved file changed";
@@ -469,6 +511,144 @@ TEST(SettingsStoreSqlite, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
         EXPECT_TRUE(log.lines().empty());
         EXPECT_EQ(s->get_int("coins"), 3);
     }
+}
+
+// A file that lost a byte at its end still reads and stays in use; one with a damaged page in
+// the middle is set aside, and the rows on either side of that page are copied into the fresh
+// store while the damaged file is kept as it was.
+TEST(SettingsStoreSqlite, ReadableRowsOfADamagedFileAreRecovered) {
+    TempDir scratch;
+    const std::string healthy = healthy_file_bytes(scratch.path());
+    {
+        TempDir dir;
+        const fs::path file = bv::settings_file(dir.path());
+        write_bytes(file, healthy.substr(0, healthy.size() - 1));
+        LogCapture log;
+        std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(file);
+        EXPECT_TRUE(log.lines().empty());
+        EXPECT_EQ(s->all().size(), 300u);
+        EXPECT_FALSE(fs::exists(file.string() + ".corrupt"));
+    }
+    for (std::size_t page : {3u, 5u, 8u}) {
+        SCOPED_TRACE("page " + std::to_string(page));
+        TempDir dir;
+        const fs::path file = bv::settings_file(dir.path());
+        std::string damaged = healthy;
+        for (std::size_t i = (page - 1) * 4096; i < page * 4096; ++i) damaged[i] = '\xAB';
+        write_bytes(file, damaged);
+        LogCapture log;
+        std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(file);
+        EXPECT_TRUE(log.contains(file.string() + " is corrupt"));
+        const auto rows = s->all();
+        EXPECT_GE(rows.size(), 250u) << "only one page of rows is lost";
+        EXPECT_LT(rows.size(), 300u);
+        EXPECT_TRUE(log.contains("recovered " + std::to_string(rows.size()) + " readable settings from " +
+                                 file.string() + ".corrupt"));
+        for (const auto& [key, value] : rows)
+            EXPECT_EQ(value, SettingValue(std::string(100, char('a' + std::stoi(key.substr(4)) % 26)))) << key;
+        EXPECT_TRUE(read_bytes(file.string() + ".corrupt") == damaged) << "the damaged file was changed";
+    }
+}
+
+// A copy of the store as a crash leaves it: the main file and a log that still holds the last
+// saves. A second connection stays open while the store closes, so nothing is checkpointed.
+struct CrashedStore {
+    std::string db, wal;
+};
+
+[[nodiscard]] CrashedStore crashed_store_bytes(const fs::path& scratch_dir, int keys) {
+    const fs::path file = scratch_dir / "live.db";
+    std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(file);
+    s->set_int("before", 1);
+    s->checkpoint();
+    RawDb holder(file);
+    (void)holder.text("SELECT count(*) FROM settings");
+    for (int i = 0; i < keys; ++i) s->set_int("level_" + std::to_string(i), i + 1);
+    s.reset();
+    return {read_bytes(file), read_bytes(file.string() + "-wal")};
+}
+
+TEST(SettingsStoreSqlite, DamagedWriteAheadLogIsKeptAside) {
+    TempDir scratch;
+    const CrashedStore crashed = crashed_store_bytes(scratch.path(), 6);
+    ASSERT_GT(crashed.wal.size(), 6u * 4096u) << "the saves are in the log";
+    const std::size_t frame = 24 + 4096;
+    struct Case {
+        const char* name;
+        std::string wal;
+        int keys_left;  // level_0 .. level_{n-1} replay
+        bool kept;
+    };
+    std::string flipped = crashed.wal;
+    flipped[32 + 3 * frame + 24 + 2000] ^= 0x10;  // inside the fourth save's page
+    std::string header = crashed.wal;
+    header[16] ^= 0x01;  // a salt: the header checksum fails
+    const std::vector<Case> cases = {
+        {"intact", crashed.wal, 6, false},
+        {"flipped byte", flipped, 3, true},
+        // A cut at the end is what a write killed half-way leaves: that save was never
+        // acknowledged, and the log is left alone.
+        {"cut inside a frame", crashed.wal.substr(0, 32 + 4 * frame + 100), 4, false},
+        {"last frame broken", crashed.wal.substr(0, 32 + 5 * frame + 24) + std::string(4096, '\0'), 5, false},
+        {"damaged header", header, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = bv::settings_file(dir.path());
+        write_bytes(file, crashed.db);
+        write_bytes(file.string() + "-wal", c.wal);
+        LogCapture log;
+        std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(file);
+        EXPECT_EQ(s->get_int("before"), 1);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(s->get_int("level_" + std::to_string(i), 0), i < c.keys_left ? i + 1 : 0) << i;
+        EXPECT_EQ(fs::exists(file.string() + "-wal.damaged"), c.kept);
+        EXPECT_EQ(log.contains("write-ahead log " + file.string() + "-wal is incomplete"), c.kept);
+        if (c.kept) {
+            EXPECT_TRUE(read_bytes(file.string() + "-wal.damaged") == c.wal) << "the copy differs";
+            EXPECT_TRUE(log.contains("a copy is kept at " + file.string() + "-wal.damaged"));
+        }
+    }
+}
+
+// After a checkpoint the main file alone holds every save.
+TEST(SettingsStoreSqlite, CheckpointMovesTheLogIntoTheFile) {
+    TempDir dir;
+    const fs::path file = bv::settings_file(dir.path());
+    std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(file);
+    RawDb holder(file);  // keeps closing from checkpointing on its own
+    (void)holder.text("SELECT count(*) FROM settings");
+    for (int i = 0; i < 5; ++i) s->set_int("k" + std::to_string(i), i);
+    EXPECT_GT(fs::file_size(file.string() + "-wal"), 0u);
+    s->checkpoint();
+    EXPECT_EQ(fs::file_size(file.string() + "-wal"), 0u);
+    TempDir copy;
+    const fs::path alone = bv::settings_file(copy.path());
+    write_bytes(alone, read_bytes(file));
+    std::unique_ptr<bv::SettingsStore> reopened = bv::open_sqlite_settings(alone);
+    EXPECT_EQ(reopened->get_int("k4", -1), 4);
+}
+
+// A write onto a full disk says so (a small tmpfs; mounting needs root).
+TEST(SettingsStoreSqlite, FullDiskIsNamedInTheLog) {
+    TempDir dir;
+    const fs::path mount_point = dir.path() / "small";
+    fs::create_directories(mount_point);
+    const std::string mount = "mount -t tmpfs -o size=96k tmpfs " + mount_point.string() + " 2>/dev/null";
+    if (geteuid() != 0 || std::system(mount.c_str()) != 0) GTEST_SKIP() << "cannot mount a small tmpfs here";
+    struct Unmount {
+        std::string point;
+        ~Unmount() { (void)std::system(("umount " + point).c_str()); }
+    } unmount{mount_point.string()};
+    LogCapture log;
+    {
+        std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(bv::settings_file(mount_point));
+        for (int i = 0; i < 64 && !log.contains("could not save"); ++i)
+            s->set_string("filler_" + std::to_string(i), std::string(8000, 'x'));
+    }
+    EXPECT_TRUE(log.contains("the disk is full")) << (log.lines().empty() ? "" : log.lines()[0].text);
+    EXPECT_FALSE(log.contains("disk I/O error"));
 }
 
 TEST(SettingsStoreSqlite, EveryDamagedCopyIsKept) {
@@ -490,9 +670,12 @@ TEST(SettingsStoreSqlite, EmptyFileAndJunkLogAreNotDamage) {
     const fs::path file = bv::settings_file(dir.path());
     write_bytes(file, "");
     {
+        // Empty is no damage, but a store that lost everything is worth a line.
         LogCapture log;
         std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(file);
-        EXPECT_TRUE(log.lines().empty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.lines()[0].level, bv::LogLevel::warning);
+        EXPECT_TRUE(log.contains(file.string() + " is empty (0 bytes); starting with empty settings"));
         s->set_int("coins", 9);
     }
     // A torn or foreign log is ignored by its checksums; the saved rows stay.
@@ -679,7 +862,9 @@ TEST(SettingsStoreSqlite, KilledWriterLosesNoAcknowledgedWrite) {
     int next = 0;
     long acked_writes = 0;
 
-    for (int round = 0; round < 40; ++round) {
+    // A loaded machine acknowledges fewer writes before each kill, so rounds go on (up to a
+    // bound) until enough kills have landed among real writes.
+    for (int round = 0; round < 40 || (acked_writes <= 40 && round < 400); ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int fds[2];
         ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);

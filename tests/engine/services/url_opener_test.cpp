@@ -65,6 +65,44 @@ TEST(UrlOpener, OpensOnlyAllowedSchemes) {
     }
 }
 
+// Links from the network may hold any bytes: broken UTF-8 and endless links never reach the
+// system or the trace (whose JSON cannot hold broken UTF-8).
+TEST(UrlOpener, RefusesBrokenUtf8AndOverlongUrls) {
+    const std::string host = "https://brenvale.example/";
+    struct Case {
+        std::string url;
+        bool opened;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {host + "caf\xc3\xa9", true, nullptr},                 // well-formed UTF-8 is fine
+        {host + "\xff\xfe", false, "not valid UTF-8"},
+        {host + "caf\xc3", false, "not valid UTF-8"},           // cut in the middle of a letter
+        {host + "\xc0\xaf", false, "not valid UTF-8"},         // overlong '/'
+        {host + "\xed\xa0\x80", false, "not valid UTF-8"},     // a lone surrogate
+        {host + std::string(2048 - host.size(), 'a'), true, nullptr},
+        {host + std::string(2049 - host.size(), 'a'), false, "longer than 2048 bytes"},
+        {host + std::string(100000, 'a'), false, "longer than 2048 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.substr(0, 40));
+        Engine engine;
+        engine.trace().keep_in_memory(true);
+        int backend_calls = 0;
+        UrlOpener& opener = url_opener(engine);
+        opener.set_backend([&](const std::string&) { return ++backend_calls > 0; });
+        LogCapture log;
+        EXPECT_EQ(opener.open_url(c.url), c.opened);
+        EXPECT_EQ(backend_calls, c.opened ? 1 : 0);
+        EXPECT_EQ(engine.trace().of_kind("url").size(), c.opened ? 1u : 0u);
+        if (!c.opened) {
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].text.find(c.reason), std::string::npos) << log.lines()[0].text;
+            EXPECT_LT(log.lines()[0].text.size(), 200u);
+        }
+    }
+}
+
 TEST(UrlOpener, DefaultRecordsWithoutOpeningAndTheAllowListIsConfigurable) {
     Engine engine;
     UrlOpener& opener = url_opener(engine);

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <limits>
+
 #include "engine/core/log.h"
+#include "engine/services/settings_store.h"
 #include "engine/world/ui/text.h"
 #include "game/audio/GameManager1.h"
 #include "game/level/GameManager.h"
@@ -493,6 +499,80 @@ TEST_F(InGameGUI_scene, DoublingAndSharingAddToTheCoins) {
     EXPECT_EQ(text("/Canvas/Success/TotalCoins"), "200");
     engine.send(object("/HUD"), "ok_pressed_share_added_coins");
     EXPECT_FALSE(shown("/Canvas/ShareAddedCoins"));
+}
+
+// Goals, scores and purses at the ends of int: nothing wraps, the stored coins stop at the top.
+TEST_F(InGameGUI_scene, ExtremeNumbersSaturateInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+
+    // A goal far below zero is met by any score; the gap must not wrap into a loss.
+    play(3);
+    hud().total_score_req = kMin;
+    hud().current_score = 5;
+    engine.send(object("/HUD"), "check_game_condition");
+    settle();
+    ASSERT_TRUE(hud().is_game_ended);
+    EXPECT_TRUE(hud().game_status);
+
+    // The score and the bullets stop at the ends of int.
+    play(3);
+    hud().total_score_req = kMax;
+    hud().current_score = kMax - 3;
+    hud().bullet_remaining = kMin;
+    hud().add_bullets = kMax - 1;
+    shot(11);
+    EXPECT_EQ(hud().current_score, kMax);
+    EXPECT_EQ(hud().bullet_remaining, kMin);
+    EXPECT_EQ(hud().add_bullets, kMax);
+    // Damage from outside (a harness message) at either end of int.
+    engine.send(object("/HUD"), "health_changes", kMin);
+    EXPECT_EQ(hud().player_health, 100);
+    EXPECT_EQ(hud().shield_value, kMax - 100);
+    engine.send(object("/HUD"), "health_changes", kMax);
+    EXPECT_EQ(hud().player_health, 0);
+
+    // A win, doubling and sharing on a nearly full purse leave it full, not negative.
+    play(3);
+    bv::Settings& s = engine.settings();
+    s.set_int(progress::total_coins, 2147483600);
+    hud().current_score = kMax;
+    hud().current_more_than = kMax;
+    hud().add_bullets = kMax;
+    hud().time_remain = 1e30f;
+    engine.send(object("/HUD"), "game_win_called");
+    settle();
+    EXPECT_EQ(hud().total_coins, kMax);
+    EXPECT_EQ(s.get_int(progress::total_coins), kMax);
+    engine.send(object("/HUD"), "reward_video_add_coins");
+    EXPECT_EQ(hud().total_coins, kMax);
+    engine.send(object("/HUD"), "share_game");
+    EXPECT_EQ(s.get_int(progress::total_coins), kMax);
+    EXPECT_EQ(hud().total_coins, kMax);
+}
+
+// The end of a won level writes coins and unlocks, then moves them out of the write-ahead log
+// into the store's file, where damage to the log can no longer cost them.
+TEST_F(InGameGUI_scene, WonLevelCheckpointsTheStore) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bv_hud_checkpoint_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    const std::filesystem::path file = bv::settings_file(dir);
+    engine.services().set<bv::SettingsStore>(bv::open_sqlite_settings(file));
+    play(3);
+    engine.settings().set_int(progress::total_coins, 10);
+    ASSERT_GT(std::filesystem::file_size(file.string() + "-wal"), 0u);
+    hud().current_score = 62;
+    engine.send(object("/HUD"), "game_win_called");
+    settle();
+    ASSERT_TRUE(hud().game_status);
+    EXPECT_EQ(std::filesystem::file_size(file.string() + "-wal"), 0u);
+    // The file alone, without its log, holds the level's coins.
+    const std::filesystem::path alone = dir / "alone.db";
+    std::filesystem::copy_file(file, alone);
+    EXPECT_EQ(bv::open_sqlite_settings(alone)->get_int(progress::total_coins), 10 + hud().total_coins);
+    engine.services().set<bv::SettingsStore>(bv::make_memory_settings());
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(InGameGUI_scene, LeaveButtonsUseTheLoadingPanel) {

@@ -51,6 +51,33 @@ TEST_F(game_starter_scene, LevelPastTheEndLogsAndBuildsLevelOne) {
     }
 }
 
+// A record that the level rules refuse is not played when level 1 has a sound one: every fault
+// is logged with its file, and level 1 stands in. Without a sound level 1 the level plays as
+// it is, its faults logged (the plain test scene, whose records all bend a rule).
+TEST_F(game_starter_scene, RefusedLevelRecordFallsBackToLevelOneWithItsFaultsLogged) {
+    {
+        bv::LogCapture log;
+        load(2, "level_record_fallback");
+        EXPECT_EQ(GameManager::level_no, 1);
+        EXPECT_NE(engine.find_path("/EnvGood"), nullptr);
+        EXPECT_EQ(engine.find_path("/Env2"), nullptr);
+        EXPECT_TRUE(log.contains("level_env_2.json: level 2 record: total_time 45.5: the level time must be a whole "
+                                 "number of seconds above 0"));
+        EXPECT_TRUE(log.contains("level 2 cannot be played; playing level 1 instead"));
+    }
+    {
+        bv::LogCapture log;
+        load(1, "level_record_fallback");
+        EXPECT_EQ(GameManager::level_no, 1);
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+    }
+    bv::LogCapture log;
+    load(2);
+    EXPECT_EQ(GameManager::level_no, 2);
+    EXPECT_NE(engine.find_path("/Env2"), nullptr);
+    EXPECT_TRUE(log.contains("level 2 is played with the faults above"));
+}
+
 TEST_F(game_starter_scene, LevelElementsOutsideTheTemplatesUseNoSpawnSlot) {
     // Level 1 lists [0, 7, 0, 2] with three templates.
     load(1);

@@ -253,6 +253,47 @@ TEST(PhysicsWorld, QueriesSeeChangesMadeByCodeInTheSameFrame) {
     EXPECT_EQ(hit_name(raycast(engine, origin, forward)), "new");
 }
 
+// The sync looks only under the transforms that moved since the last one.
+TEST(PhysicsWorld, SyncFollowsTheMovedTransformsThroughReparentingAndDestroys) {
+    const Vec3 origin{0.0f, 0.0f, 0.0f};
+    const Vec3 forward{0.0f, 0.0f, 1.0f};
+    {
+        Engine engine;
+        GameObject& plain = engine.create_object("plain");
+        plain.transform().set_local_position({1.0f, 2.0f, 3.0f});
+        EXPECT_TRUE(engine.moved_transforms().empty()) << "no list is kept without a physics world";
+    }
+    Engine engine;
+    add_box(make_object(engine, "far", {0.0f, 0.0f, 10.0f}), {2.0f, 2.0f, 2.0f});
+    GameObject& doomed = make_object(engine, "doomed", {0.0f, 0.0f, 30.0f});
+    add_box(doomed, {2.0f, 2.0f, 2.0f});
+    GameObject& holder = make_object(engine, "holder", {0.0f, 0.0f, 100.0f});
+    GameObject& rider = make_object(engine, "rider", {0.0f, 5.0f, 0.0f});
+    add_box(rider, {2.0f, 2.0f, 2.0f});
+    engine.step(1.0 / 60.0);
+    EXPECT_NEAR(raycast(engine, origin, forward)->distance, 9.0f, kTol);
+    EXPECT_TRUE(engine.moved_transforms().empty()) << "taken by the query";
+
+    // Moved, then destroyed before any query saw it: the list must not keep the gone transform.
+    // At time scale 0 the frame has no fixed step, so no sync comes before the sweep.
+    doomed.transform().set_position({0.0f, 0.0f, 4.0f});
+    engine.destroy(doomed);
+    Engine::set_time_scale(0.0f);
+    engine.step(1.0 / 60.0);
+    Engine::set_time_scale(1.0f);
+    EXPECT_TRUE(engine.moved_transforms().empty());
+    EXPECT_NEAR(raycast(engine, origin, forward)->distance, 9.0f, kTol);
+
+    // Re-parented without keeping its world pose: it moves with the new parent's pose.
+    rider.set_parent(&holder, false);
+    rider.transform().set_local_position({0.0f, 0.0f, -97.0f});
+    EXPECT_NEAR(raycast(engine, origin, forward)->distance, 2.0f, kTol);
+    // The parent moves: the rider below it does too.
+    holder.transform().set_position({0.0f, 0.0f, 104.0f});
+    EXPECT_NEAR(raycast(engine, origin, forward)->distance, 6.0f, kTol);
+    EXPECT_TRUE(engine.moved_transforms().empty());
+}
+
 TEST(PhysicsWorld, CollidersLeaveQueriesWhenDestroyedDisabledOrDeactivated) {
     // clang-format off
     const struct {

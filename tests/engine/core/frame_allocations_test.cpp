@@ -1,0 +1,194 @@
+// A steady frame allocates nothing: level 1 loaded and settled, then frames idle and frames with
+// the scope up while the autoplayer steers, every heap allocation of engine.step counted. Its own program, since it
+// replaces the global operator new with a counting one. BV_ALLOC_TRACE=1 prints where each
+// counted allocation came from.
+#include <gtest/gtest.h>
+
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/autoplayer.h"
+#include "app/types.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "game/level/GameManager.h"
+#include "game/weapon/Gun.h"
+#include "game/weapon/MouseLook.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+thread_local bool g_counting = false;
+thread_local bool g_in_trace = false;
+bool g_trace = false;
+
+void note_allocation() {
+    if (!g_counting) return;
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace && !g_in_trace) {
+        g_in_trace = true;
+        void* frames[24];
+        const int n = backtrace(frames, 24);
+        static const char kLine[] = "--- allocation in a counted frame:\n";
+        (void)!write(2, kLine, sizeof kLine - 1);
+        backtrace_symbols_fd(frames, n, 2);
+        g_in_trace = false;
+    }
+}
+
+void* allocate(std::size_t n) {
+    note_allocation();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocate_aligned(std::size_t n, std::align_val_t a) {
+    note_allocation();
+    const std::size_t align = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void* operator new(std::size_t n, std::align_val_t a) { return allocate_aligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return allocate_aligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace game {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+struct Level1 {
+    bv::Engine engine;
+
+    Level1() {
+        bv::reset_process_statics();
+        bv::Engine::set_time_scale(1.0f);
+        engine.settings().set_int("tutorial", 1);
+        GameManager::level_no = 1;
+        bv::SceneManager::of(engine).load_scene_now("1");
+        for (int i = 0; i < 120; ++i) engine.step(kFrame);
+    }
+    ~Level1() {
+        bv::reset_process_statics();
+        bv::Engine::set_time_scale(1.0f);
+    }
+
+    // Heap allocations made by `frames` frames, `each` running before every frame.
+    template <class Each>
+    long count(int frames, Each each) {
+        g_allocations = 0;
+        for (int i = 0; i < frames; ++i) {
+            each(i);
+            g_counting = true;
+            engine.step(kFrame);
+            g_counting = false;
+        }
+        return g_allocations.load();
+    }
+};
+
+TEST(FrameAllocations, SteadyHeadlessFrameOfLevelOneAllocatesNothing) {
+    Level1 level;
+    const int frames = 300;
+    EXPECT_EQ(level.count(frames, [](int) {}), 0) << "over " << frames << " idle frames";
+}
+
+// The autoplayer raises the scope and steers onto a board; its own work is left out of the count,
+// as is the frame of the shot, which makes the bullet.
+TEST(FrameAllocations, AimingFrameOfLevelOneAllocatesNothing) {
+    Level1 level;
+    bv::Engine& e = level.engine;
+    Autoplayer bot(e);
+    const MouseLook* look = e.find_path("/Player") ? e.find_path("/Player")->get_component<MouseLook>() : nullptr;
+    ASSERT_NE(look, nullptr);
+    auto rifle = [&]() -> const Gun* {
+        const std::vector<Gun*> guns = e.find_objects_of_type<Gun>();
+        for (const Gun* g : guns)
+            if (g->Active) return g;
+        return nullptr;
+    };
+    int frame = 0;
+    for (; frame < 60 * 60 && !look->zoom && !bot.finished(); ++frame) {
+        bot.before_frame();
+        e.step(kFrame);
+        bot.after_frame();
+    }
+    ASSERT_TRUE(look->zoom) << "the scope never came up";
+    for (int i = 0; i < 10; ++i, ++frame) {  // the scope's own first frames
+        bot.before_frame();
+        e.step(kFrame);
+        bot.after_frame();
+    }
+
+    // Frames count once the rifle has been ready with the scope up for a while: not the frame of a
+    // shot, nor those just after it, while the bullet, the hit and the score come and go.
+    constexpr int kSettle = 10;
+    int counted = 0;
+    int settled = 0;
+    long allocations = 0;
+    for (int k = 0; k < 60 * 120 && counted < 600 && !bot.finished(); ++k, ++frame) {
+        const Gun* g = rifle();
+        const int ammo = g ? g->AmmoIn : -1;
+        const std::size_t objects = e.objects().size();
+        const bool steady = settled >= kSettle;
+        bot.before_frame();
+        if (g_trace && steady) (void)!write(2, "--- frame\n", 10);
+        g_allocations = 0;
+        g_counting = steady;
+        e.step(kFrame);
+        g_counting = false;
+        const long made = g_allocations.load();
+        bot.after_frame();
+        const Gun* now = rifle();
+        const bool still = now && now == g && now->AmmoIn == ammo && now->gunState == Gun::kReady && look->zoom &&
+                           e.objects().size() == objects;
+        if (!still) {
+            if (g_trace && steady) (void)!write(2, "--- discard\n", 12);
+            settled = 0;
+            continue;
+        }
+        ++settled;
+        if (!steady) continue;
+        allocations += made;
+        ++counted;
+    }
+    EXPECT_GE(counted, 60) << "too few aiming frames to tell";
+    EXPECT_EQ(allocations, 0) << "over " << counted << " aiming frames";
+}
+
+}  // namespace
+}  // namespace game
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    g_trace = std::getenv("BV_ALLOC_TRACE") != nullptr;
+    bv::set_log_echo(false);
+    bv::register_all_types();
+    return RUN_ALL_TESTS();
+}
