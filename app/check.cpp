@@ -25,6 +25,7 @@
 #include "game/level/array_start_pos.h"
 #include "game/level/level_record_rules.h"
 #include "game/promotion/promotion_deployment.h"
+#include "game/menus/language_file.h"
 
 namespace bv {
 namespace {
@@ -61,6 +62,7 @@ public:
         for (const AssetFolder& f : kAssetFolders)
             for (const std::string& name : names_in(f.folder, f.extension)) check_asset(f, name);
         check_promotion_deployment();
+        for (const std::string& name : names_in("lang", ".xml")) check_language(name);
         return std::move(report_);
     }
 
@@ -79,6 +81,17 @@ private:
         }
         std::sort(names.begin(), names.end());
         return names;
+    }
+
+    // A language file must parse, and its ID is its place in the managers' lists.
+    void check_language(const std::string& name) {
+        ++report_.files;
+        const std::string file = "lang/" + name + ".xml";
+        std::ifstream in(root_ / file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string why;
+        if (!game::parse_language_file(text.str(), &why)) error((root_ / file).string() + ": " + why);
     }
 
     void error(std::string line) {

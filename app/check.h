@@ -1,8 +1,8 @@
 // `brenvale check [--content DIR]`: loads every scene, template and asset file of a content
 // folder the way the game does, and checks what loading cannot see: the level records (enough
 // spawn points, whole-second level times, a required score the bullets can reach, a star time
-// inside the level time), pictures named by UI images and materials, and the scenes' render
-// settings. Every problem is one line naming the file and the object path.
+// inside the level time), pictures named by UI images and materials, the scenes' render
+// settings and the language files. Every problem is one line naming the file and the object path.
 #pragma once
 
 #include <filesystem>

@@ -24,6 +24,9 @@ namespace {
 
 using Args = std::span<const std::string_view>;
 
+// The game's first scene: the first-run screen, then the menu.
+constexpr std::string_view kFirstRunScene = "first_run";
+
 constexpr std::string_view kRunUsage =
     "usage: brenvale run --scene NAME [--level N] [--seed S] [--frames N | --seconds T] [--fps 60]\n"
     "                    [--input FILE] [--trace FILE] [--dump FILE] [--data-dir DIR]\n"
@@ -59,9 +62,10 @@ constexpr std::string_view kShotUsage =
 constexpr std::string_view kGameUsage =
     "usage: brenvale [--level N] [--data-dir DIR] [--seed S] [--scope FILE] [--content DIR]...\n"
     "\n"
-    "  Plays the level scene in a window. Where there is no display, the autoplayer plays the\n"
-    "  level headless instead and a picture of its aim through the scope is written.\n"
-    "  --level N            the level to play (default 1)\n"
+    "  Plays in a window from the first-run screen and the menu (with --level N, straight in that\n"
+    "  level). Where there is no display, the autoplayer plays the level headless instead and a\n"
+    "  picture of its aim through the scope is written.\n"
+    "  --level N            the level to play at once (the headless demo plays level 1 without it)\n"
     "  --data-dir DIR       where the settings store lives (default: the user's data folder)\n"
     "  --seed S             seed of the run's random generator (default 1)\n"
     "  --scope FILE         the headless demo's picture (default brenvale_scope.png)\n"
@@ -89,10 +93,11 @@ constexpr std::string_view kPlayUsage =
     "\n"
     "  Plays in a window (F11 switches full screen). The window keeps its size and full-screen\n"
     "  state for the next run (window.json in the data folder). Without a display it says\n"
-    "  \"no display\"; on the level scene the autoplayer then plays the level headless, as the plain\n"
-    "  start does, and a picture of its aim through the scope is written; another scene exits\n"
-    "  with status 3.\n"
-    "  --scene NAME         the scene to start in (default the level scene \"1\")\n"
+    "  \"no display\" and, from the first-run screen or the level scene,\n"
+    "  the autoplayer then plays the level headless, as the plain start does, and a picture of\n"
+    "  its aim through the scope is written; another scene exits with status 3.\n"
+    "  --scene NAME         the scene to start in (default the first-run screen, or the level\n"
+    "                       scene \"1\" when --level is given)\n"
     "  --frames N           close the window after N frames (scripted checks)\n"
     "  --size WxH           the window's size this time (default: the last size, or one that fits\n"
     "                       the display at 16:10)\n"
@@ -135,8 +140,8 @@ void print_usage(std::FILE* out) {
         std::fprintf(out, "  %-8.*s %.*s\n", static_cast<int>(c.name.size()), c.name.data(),
                      static_cast<int>(c.summary.size()), c.summary.data());
     std::fprintf(out,
-                 "\nWithout a command, brenvale plays level 1 in a window (or, with no display, runs the\n"
-                 "autoplayer on it headless).\n\n%.*s\n%.*s",
+                 "\nWithout a command, brenvale opens the game in a window (or, with no display, runs the\n"
+                 "autoplayer on level 1 headless).\n\n%.*s\n%.*s",
                  static_cast<int>(kGameUsage.size()), kGameUsage.data(), static_cast<int>(kRunUsage.size()),
                  kRunUsage.data());
 }
@@ -463,6 +468,7 @@ int play_command(Args args) {
         }
     }
     if (!scene.empty()) o.run.scene = scene;
+    if (scene.empty() && !o.run.level) o.run.scene = std::string(kFirstRunScene);
     if (seed) o.run.seed = *seed;
     if (frames) o.max_frames = *frames;
     if (!data_dir.empty()) o.run.data_dir = std::filesystem::path(data_dir);
@@ -471,7 +477,7 @@ int play_command(Args args) {
         o.window_height = size->second;
     }
     const int status = run_play(o);
-    if (status != 3 || o.run.scene != kLevelScene) return status;
+    if (status != 3 || (o.run.scene != kLevelScene && o.run.scene != kFirstRunScene)) return status;
     return autoplay_instead(o, scope);
 }
 
@@ -498,8 +504,9 @@ int game_command(Args args) {
     const std::optional<int>& level = f->level;
     const std::optional<std::uint64_t>& seed = f->seed;
     const std::string &data_dir = f->data_dir, &scope = f->scope;
+    // The game opens on its first-run screen; a level asked for by number opens directly.
     PlayOptions play;
-    play.run.scene = std::string(kLevelScene);
+    play.run.scene = std::string(level ? kLevelScene : kFirstRunScene);
     play.run.level = level.value_or(1);
     if (seed) play.run.seed = *seed;
     if (!data_dir.empty()) play.run.data_dir = std::filesystem::path(data_dir);

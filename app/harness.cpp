@@ -18,6 +18,7 @@
 #include "engine/core/math.h"
 #include "engine/core/output_file.h"
 #include "engine/core/statics.h"
+#include "engine/services/platform.h"
 #include "engine/world/ui/button.h"
 
 namespace bv {
@@ -577,6 +578,12 @@ HarnessResult run_harness(const HarnessOptions& options, const HarnessHooks& hoo
         engine.step(dt);
         log_route.drain();
         if (hooks.after_frame && !hooks.after_frame(engine)) break;
+        // Quitting ends the run as it ends the windowed game.
+        if (platform(engine).quit_requested()) {
+            log_info("the game quit after frame " + std::to_string(k));
+            log_route.drain();
+            break;
+        }
     }
     if (next < actions.size())
         log_warning(std::to_string(actions.size() - next) +

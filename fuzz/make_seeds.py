@@ -23,7 +23,7 @@ def records(node):
 def main(corpus):
     corpus = pathlib.Path(corpus)
     hand = sorted(d.name for d in (ROOT / "fuzz" / "seeds").iterdir() if d.is_dir())
-    for name in ["content", "level_record"] + hand:
+    for name in ["content", "level_record", "language_file"] + hand:
         (corpus / name).mkdir(parents=True, exist_ok=True)
     count = 0
     for base in [ROOT / "content", ROOT / "tests" / "content"]:
@@ -42,6 +42,9 @@ def main(corpus):
                         out = corpus / "level_record" / f"{base.parent.name}_{f.stem}_{i}.json"
                         out.write_text(json.dumps(r))
                         count += 1
+    for f in sorted((ROOT / "content" / "lang").glob("*.xml")):
+        shutil.copyfile(f, corpus / "language_file" / f.name)
+        count += 1
     for name in hand:
         for f in sorted((ROOT / "fuzz" / "seeds" / name).iterdir()):
             shutil.copyfile(f, corpus / name / f.name)

@@ -45,6 +45,22 @@ struct AtlasGlyph {
     int left = 0, top = 0;
 };
 
+// Hebrew, Arabic and their presentation forms: a paragraph holding any reads right to left.
+[[nodiscard]] bool is_right_to_left(const std::string& utf8) {
+    for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const auto n = static_cast<unsigned char>(utf8[i + 1]);
+        if ((b & 0xE0) == 0xC0) {
+            const unsigned cp = ((b & 0x1Fu) << 6) | (n & 0x3Fu);
+            if (cp >= 0x0590 && cp <= 0x08FF) return true;
+        } else if (b == 0xEF && i + 2 < utf8.size()) {
+            const unsigned cp = 0xF000u | ((n & 0x3Fu) << 6) | (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+            if ((cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFC)) return true;
+        }
+    }
+    return false;
+}
+
 // Shaped text is kept for this many distinct strings before the cache starts over.
 constexpr std::size_t kMaxShaped = 2048;
 
@@ -130,32 +146,59 @@ struct TextLayout::Impl {
             if (end == std::string::npos) end = text.size();
             std::string paragraph = text.substr(start, end - start);
             if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-            Line line;
-            float pen = 0.0f;
+
+            struct Word {
+                std::vector<PlacedGlyph> glyphs;
+                float width = 0.0f;
+            };
+            std::vector<Word> words;
             std::size_t w = 0;
-            bool first = true;
             while (w <= paragraph.size()) {
                 std::size_t we = paragraph.find(' ', w);
                 if (we == std::string::npos) we = paragraph.size();
-                std::vector<PlacedGlyph> glyphs;
-                float word_pen = 0.0f;
-                if (we > w) shape_word(f, paragraph.data() + w, static_cast<int>(we - w), glyphs, word_pen);
-                const float start_x = first ? 0.0f : pen + space;
-                // Wraps before a word that would cross the right edge, unless it is the line's first.
-                if (!first && width > 0.0f && start_x + word_pen > width + 0.5f) {
-                    s.lines.push_back(std::move(line));
-                    line = Line{};
-                    pen = 0.0f;
-                    first = true;
-                }
-                const float x0 = first ? 0.0f : pen + space;
-                for (PlacedGlyph g : glyphs) line.glyphs.push_back({g.index, x0 + g.x});
-                pen = x0 + word_pen;
-                line.width = pen;
-                first = false;
+                Word word;
+                if (we > w) shape_word(f, paragraph.data() + w, static_cast<int>(we - w), word.glyphs, word.width);
+                words.push_back(std::move(word));
                 w = we + 1;
             }
-            s.lines.push_back(std::move(line));
+            // Words [first, last) on one line, left to right.
+            auto place = [&](std::size_t first, std::size_t last) {
+                Line line;
+                float pen = 0.0f;
+                for (std::size_t i = first; i < last; ++i) {
+                    const float x0 = i == first ? 0.0f : pen + space;
+                    for (PlacedGlyph g : words[i].glyphs) line.glyphs.push_back({g.index, x0 + g.x});
+                    pen = x0 + words[i].width;
+                }
+                line.width = pen;
+                return line;
+            };
+            auto fits = [&](float used, const Word& next, bool first) {
+                return first || width <= 0.0f || used + space + next.width <= width + 0.5f;
+            };
+            // Right-to-left text comes in display order, so its reading starts at the right end:
+            // the first line takes the last words, and each line keeps its words' order.
+            if (is_right_to_left(paragraph)) {
+                std::vector<Line> lines;
+                std::size_t last = words.size();
+                while (last > 0) {
+                    std::size_t first = last - 1;
+                    float used = words[first].width;
+                    while (first > 0 && fits(used, words[first - 1], false)) used += space + words[--first].width;
+                    lines.push_back(place(first, last));
+                    last = first;
+                }
+                for (Line& l : lines) s.lines.push_back(std::move(l));
+            } else {
+                std::size_t first = 0;
+                while (first < words.size()) {
+                    std::size_t last = first + 1;
+                    float used = words[first].width;
+                    while (last < words.size() && fits(used, words[last], false)) used += space + words[last++].width;
+                    s.lines.push_back(place(first, last));
+                    first = last;
+                }
+            }
             start = end + 1;
         }
         return s;

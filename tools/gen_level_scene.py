@@ -72,8 +72,9 @@ def obj(name, components=(), children=(), active=True, **extra):
     return o
 
 
-def label(name, value, pos, size, font=24, color=WHITE, align="middle_center", anchor=(0.5, 0.5), pivot=None):
-    return obj(name, [rect(anchor, pos, size, pivot), text(value, font, color, align)])
+def label(name, value, pos, size, font=24, color=WHITE, align="middle_center", anchor=(0.5, 0.5), pivot=None,
+          active=True):
+    return obj(name, [rect(anchor, pos, size, pivot), text(value, font, color, align)], active=active)
 
 
 def call(operation, arg=None, target=HUD, type_name="InGameGUI"):
@@ -259,14 +260,7 @@ def success_panel():
     # Under "High hits needed", between its row and the next.
     rows.append(label("RingNoCaption", "scoring at least", (-w / 2 + 40, 90 - 56 * 2 - 25), (150, 22), 16, LIGHT, "middle_left", pivot=(0, 0.5)))
     rows.append(label("RingNo", "-", (-w / 2 + 168, 90 - 56 * 2 - 25), (60, 22), 16, GOLD, "middle_left", pivot=(0, 0.5)))
-    # No HOME button yet: the main menu it leads to does not exist, and its loading screen would
-    # wait for ever. RETRY goes straight back into this level and NEXT into the next one; the
-    # loading screen's restart and scene choice take over when they exist.
-    buttons = [
-        button("Restart", "RETRY", (-110, -250), (190, 68), BLUE_BTN, [call("start_play")], active=False),
-        button("Next", "NEXT", (110, -250), (190, 68), GREEN_BTN, [call("next_button_pressed"), call("start_play")],
-               active=False, default=True),
-    ]
+    buttons = end_buttons(-250)
     panel = dialog("LevelComplete", (w, 640), [
         label("Title", "LEVEL COMPLETE", (0, 262), (700, 60), 46, GOLD),
         *stars, *rows,
@@ -280,7 +274,7 @@ def success_panel():
     panel["components"].append({"type": "level_success", "fields": {
         "stars": [box + "Star%d" % i for i in range(4)],
         "ticks": [box + "Tick%d" % i for i in range(4)],
-        "btns_to_activate": [box + "Restart", box + "Next"],
+        "btns_to_activate": [box + "Home", box + "Restart", box + "Next"],
         "score_req_text": box + "ReqScore",
         "miss_bullets_text": box + "SaveBullets",
         "more_than_rings_text": box + "Rings",
@@ -313,7 +307,8 @@ def panels():
             label("Title", "LEVEL FAILED", (0, 130), (520, 60), 46, RED),
             label("Line", "The required score was not reached.", (0, 55), (520, 36), 22, LIGHT),
             label("Line2", "Steady your aim and try again!", (0, 20), (520, 36), 22, LIGHT),
-            button("Restart", "RETRY", (0, -110), (220, 72), BLUE_BTN, [call("start_play")], default=True),
+            button("Home", "HOME", (-120, -110), (210, 72), GREY_BTN, [call("home_btn_pressed")]),
+            button("Restart", "RETRY", (120, -110), (210, 72), BLUE_BTN, [call("restart_btn_pressed")], default=True),
         ]),
         small_dialog("RewardPanel", "REWARD!", "Supplies for reaching a new level", [
             button("Ok", "OK", (0, -110), (200, 64), GREEN_BTN, [call("reward_okay_pressed")], default=True, cancel=True)], [
@@ -345,8 +340,7 @@ def panels():
         small_dialog("StorePanel", "STORE", "The store is closed for now.", [
             button("Back", "BACK", (0, -100), (200, 64), GREY_BTN,
                    [show(box("StorePanel"), False), show(box("Ingame"), True)], cancel=True)]),
-        obj("Loading", [stretch(), image([0.02, 0.03, 0.05, 1], raycast=True)],
-            [label("Label", "LOADING...", (0, 0), (600, 80), 48, WHITE)], active=False),
+        loading_panel(HUD + "/Loading"),
     ]
 
 
@@ -458,6 +452,53 @@ def player_health():
         {"type": "CapsuleCollider", "fields": {"center": [0, 0.9, 0], "radius": 0.45, "height": 1.8}},
         {"type": "player_damage_controller", "fields": {"damage_shower_texture": "@/HUD/HitFlash"}},
     ]
+
+
+# --- Leaving the level -------------------------------------------------------------------------
+
+def end_buttons(y):
+    """HOME, RETRY and NEXT of the results panel; each goes through the loading screen."""
+    return [
+        button("Home", "HOME", (-220, y), (190, 68), GREY_BTN, [call("home_btn_pressed")], active=False),
+        button("Restart", "RETRY", (0, y), (190, 68), BLUE_BTN, [call("restart_btn_pressed")], active=False),
+        button("Next", "NEXT", (220, y), (190, 68), GREEN_BTN, [call("next_button_pressed")], active=False,
+               default=True),
+    ]
+
+
+LOADING_TIPS = ["Tip: lift your finger gently; a jerk spoils the shot.",
+                "Tip: a shot scoring 10 or more flies as a golden bullet.",
+                "Tip: the medic kit steadies your aim for the whole level."]
+
+
+def loading_panel(path):
+    """The loading screen at `path` (the menu and the level scene share it): per cent, bar, a tip
+    and a button that continues once the scene is ready."""
+    box = path + "/Box/"
+    tips = [label("Tip%d" % i, tip, (0, -10), (900, 40), 24, LIGHT, active=False) for i, tip in enumerate(LOADING_TIPS)]
+    fields = {"percentage_loaded": box + "Percent", "loading_bar": box + "Bar",
+              "tips": [box + "Tip%d" % i for i in range(len(LOADING_TIPS))]}
+    return obj("Loading", [stretch(), image([0.02, 0.03, 0.05, 1], raycast=True),
+                           {"type": "loading_text", "fields": fields}], [
+        obj("Box", [rect((0.5, 0.5), (0, 0), (1000, 500))], [
+            label("Title", "LOADING", (0, 170), (800, 80), 56, WHITE),
+            label("Percent", "0%", (0, 90), (300, 60), 44, GOLD),
+            obj("BarBack", [rect((0.5, 0.5), (0, 40), (720, 30)), image([0.1, 0.1, 0.1, 0.8], "time_bar")]),
+            obj("Bar", [rect((0.5, 0.5), (0, 40), (712, 22)),
+                        image(GOLD, "time_bar", image_type="filled", fill_method="horizontal", fill_amount=0)]),
+            *tips,
+            button("Continue", "CONTINUE", (0, -120), (300, 76), GREEN_BTN,
+                   [call("onlick_next_pressed", target=path, type_name="loading_text")], default=True),
+        ]),
+    ], active=False)
+
+
+def add_languages(sc):
+    """The language manager, and a translator on every text the language files know."""
+    import menu_texts
+    sc["objects"].append(menu_texts.manager_object())
+    menu_texts.add_translators(sc["objects"])
+    return sc
 
 
 # --- Tutorial --------------------------------------------------------------------------------
@@ -807,7 +848,7 @@ def skinned(rifle_part):
 def main():
     path = os.path.join(ROOT, "content", "scenes", "1.json")
     with open(path, "w") as f:
-        json.dump(add_presentation(scene()), f, indent=1)
+        json.dump(add_languages(add_presentation(scene())), f, indent=1, ensure_ascii=False)
         f.write("\n")
     print("scenes/1.json")
 

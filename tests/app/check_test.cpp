@@ -142,6 +142,17 @@ TEST_F(CheckCopy, EachBreakageIsReportedWithFileAndPath) {
     }
 }
 
+TEST_F(CheckCopy, ABrokenLanguageFileIsReported) {
+    for (const char* xml : {"<Language ID=\"five\" LANG=\"x\"/>", "<Language ID=\"5\"><t key=\"a\">"}) {
+        fs::remove_all(dir_);
+        fs::copy(kShipped, dir_, fs::copy_options::recursive);
+        std::ofstream(dir_ / "lang" / "arabic.xml") << xml;
+        const CheckReport r = check_content(dir_);
+        ASSERT_EQ(r.errors.size(), 1u) << joined(r);
+        EXPECT_NE(r.errors[0].find((dir_ / "lang" / "arabic.xml").string()), std::string::npos) << r.errors[0];
+    }
+}
+
 // An object of a scene or template file by name, searched depth first.
 [[nodiscard]] Json* named(Json& objects, const std::string& name) {
     for (Json& o : objects) {

@@ -42,6 +42,28 @@ TEST(TextLayout, WrapsAtSpacesAndAlignsInsideTheRect) {
     EXPECT_LT(r.y, rect.y + 10.0f);
 }
 
+TEST(TextLayout, RightToLeftTextWrapsFromItsRightEnd) {
+    // Already in display order: the reading starts with the rightmost word.
+    TextLayout text;
+    const std::string first = "\uFEE1\uFEFC\uFEB3";               // read first, shown rightmost
+    const std::string second = "\uFE8E\uFE92\uFEA3\uFEAE\uFEE3";  // read second
+    const ScreenRect one{0, 0, 600, 200};
+    const auto single = text.layout(second + " " + first, {}, 30, one, TextAlignment::upper_right);
+    const auto alone = text.layout(first, {}, 30, one, TextAlignment::upper_right);
+    ASSERT_FALSE(alone.empty());
+    // Too narrow for both: the first word read comes on the top line, right-aligned as before.
+    const ScreenRect narrow{0, 0, bounds(alone).width + 20.0f, 200};
+    const auto wrapped = text.layout(second + " " + first, {}, 30, narrow, TextAlignment::upper_right);
+    const auto top = text.layout(first, {}, 30, narrow, TextAlignment::upper_right);
+    ASSERT_EQ(wrapped.size(), single.size());
+    for (std::size_t i = 0; i < top.size(); ++i) {
+        const GlyphQuad& q = wrapped[i];  // lines come top first
+        EXPECT_FLOAT_EQ(q.rect.x, top[i].rect.x);
+        EXPECT_FLOAT_EQ(q.rect.y, top[i].rect.y) << "the first word read is not on the top line";
+    }
+    EXPECT_LT(bounds(wrapped).y, bounds(top).y - 20.0f);  // the second word on the line below
+}
+
 TEST(TextLayout, EmptyTextNothingAndAnUnknownFontFallsBack) {
     LogCapture log;
     TextLayout text;

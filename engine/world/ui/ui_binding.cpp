@@ -26,7 +26,7 @@ namespace {
         case ArgKind::bool_: return arg.as_bool();
         case ArgKind::string: return arg.as_string();
         case ArgKind::vec3: return Codec<Vec3>::write(arg.as_vec3());
-        case ArgKind::object: return arg.as_object() ? Json("@" + arg.as_object()->path()) : Json(nullptr);
+        case ArgKind::object: return arg.as_object() ? Json{{"object", "@" + arg.as_object()->path()}} : Json(nullptr);
         case ArgKind::none: break;
     }
     return nullptr;
@@ -57,7 +57,14 @@ void Codec<UiBinding>::read(const Json& j, UiBinding& v, LoadContext& ctx) {
             } else if (key == "operation") {
                 Codec<std::string>::read(it.value(), out.operation, ctx);
             } else if (key == "arg") {
-                out.arg = arg_from_json(it.value());
+                // {"object": "@/path"}: an object argument (a toggle passing its own button).
+                if (it.value().is_object() && it.value().size() == 1 && it.value().contains("object")) {
+                    Ref<GameObject> object;
+                    Codec<Ref<GameObject>>::read(it.value()["object"], object, ctx);
+                    out.arg = Arg(object);
+                } else {
+                    out.arg = arg_from_json(it.value());
+                }
             } else {
                 throw ContentError("a handler has no such key");
             }

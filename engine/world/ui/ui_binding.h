@@ -1,8 +1,9 @@
 // What a widget does when used: handlers authored in content, each naming an object, optionally
 // a component type, an operation and a fixed argument,
 //   {"target": "@/GameManager", "type": "game_starter", "operation": "start_level", "arg": 3}
-// and listeners that code adds at run time. The type "GameObject" with the operation
-// "set_active" and a bool switches the target object itself (menus showing and hiding panels).
+// and listeners that code adds at run time. An object argument is written {"object": "@/path"}.
+// The type "GameObject" with the operation "set_active" and a bool switches the target object
+// itself (menus showing and hiding panels).
 #pragma once
 
 #include <functional>

@@ -56,6 +56,24 @@ TEST_F(ButtonTest, AuthoredHandlerCallsTheOperationWithItsIntArgument) {
     EXPECT_EQ(calls[0]["arg"], 7);
 }
 
+TEST_F(ButtonTest, AnObjectArgumentReachesTheHandlerAndIsWrittenBackTheSameWay) {
+    // A toggle passing its own button, as the settings panel's do.
+    author(R"({"on_click": [{"target": "@/Target", "type": "Probe", "operation": "hold",
+                             "arg": {"object": "@/Canvas/Play"}}]})");
+    ASSERT_EQ(button_->on_click[0].arg.kind(), ArgKind::object);
+    EXPECT_TRUE(press_button(engine_, *button_object_));
+    EXPECT_EQ(probe_->held.get(), button_object_);
+    const Json written = Codec<UiBinding>::write(button_->on_click[0]);
+    EXPECT_EQ(written["arg"], Json({{"object", "@/Canvas/Play"}}));
+
+    LogCapture logs;
+    EXPECT_THROW(
+        author(R"({"on_click": [{"target": "@/Target", "operation": "hold", "arg": {"object": "@/Nowhere"}}]})"),
+        ContentError);
+    EXPECT_THROW(author(R"({"on_click": [{"target": "@/Target", "operation": "hold", "arg": {"thing": 1}}]})"),
+                 ContentError);
+}
+
 TEST_F(ButtonTest, HandlersRunInOrderWithTheirOwnArgumentsThenListeners) {
     author(R"({"on_click": [
         {"target": "@/Target", "operation": "name_it", "arg": "first"},
