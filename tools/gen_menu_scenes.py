@@ -14,6 +14,7 @@ import os
 import sys
 
 import gen_level_scene as ui
+import gen_promotion
 import menu_texts
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -236,7 +237,8 @@ def first_run():
                        ui.image(ui.GOLD, "time_bar", image_type="filled", fill_method="horizontal")]),
         ui.label("Label", "Loading...", (0, -200), (600, 40), 26, ui.LIGHT),
     ], active=False)
-    fields = {"loading_panel": p + "LoadingPanel", "dialog": p + "Consent", "default_coins": 10}
+    fields = {"loading_panel": p + "LoadingPanel", "dialog": p + "Consent", "default_coins": 10,
+              "ads_obj": "@/AdsObj", "date_checker": "@/DateChecker"}
     children = [ui.obj("Backdrop", [ui.stretch(), ui.image(BACKDROP)]),
                 ui.label("Title", "BRENVALE", (0, 120), (900, 120), 104, ui.GOLD),
                 ui.label("Subtitle", "Sharpshooting on the range", (0, 40), (900, 44), 30, ui.LIGHT),
@@ -244,6 +246,9 @@ def first_run():
     objects = [
         menu_texts.manager_object(),
         camera(),
+        # The promotion feed lives on from here through every later scene.
+        gen_promotion.ads_obj()["root"],
+        {"name": "DateChecker", "components": [{"type": "read_date"}]},
         ui.obj("FirstRun", [{"type": "Canvas"}, SCALER, {"type": "preloadingscene", "fields": fields}], children),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
     ]

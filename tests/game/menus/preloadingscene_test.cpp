@@ -43,8 +43,10 @@ const std::vector<std::string> kFirstRunSeeds = {"consent",
 TEST_F(FirstRun, FreshInstallSeedsInOrderAsksConsentAndOpensTheMenuAfterTheBar) {
     load("first_run");
     step();
-    // Every seed once, in the screen's order, before anything else is written.
-    const std::vector<std::string> written = settings_written();
+    // Every seed once, in the screen's order, before anything else is written. The release-date
+    // gate beside the screen keeps its own key, "dev_rel", and is left out here.
+    std::vector<std::string> written = settings_written();
+    std::erase(written, std::string("dev_rel"));
     ASSERT_GE(written.size(), kFirstRunSeeds.size());
     EXPECT_EQ(std::vector<std::string>(written.begin(), written.begin() + kFirstRunSeeds.size()), kFirstRunSeeds);
     EXPECT_EQ(only(written, kFirstRunSeeds), kFirstRunSeeds) << "a seed was written twice";
