@@ -285,11 +285,8 @@ void Autoplayer::before_frame() {
                 if (engine_.time() - ready_since_ >= reaction_seconds()) begin_aim();
             }
             break;
-        case Phase::aiming:
-            steer();
-            break;
-        default:
-            break;
+        case Phase::aiming: steer(); break;
+        default: break;
     }
 }
 

@@ -65,10 +65,11 @@ int run_bot(const BotOptions& options, std::FILE* out, BotLevelResult* level_res
         if (!bot) {
             bot = std::make_unique<game::Autoplayer>(engine, options.skill, run.seed);
             bot->start_delay_frames = kStartPanelFrames;
-            if (options.shot_lines) bot->on_shot = [&](const game::Autoplayer::Shot& s) {
-                std::fprintf(out, "shot %d: ring %d, score %d/%d, bullets %d left\n", s.number, s.ring, s.score,
-                             s.required, s.bullets_left);
-            };
+            if (options.shot_lines)
+                bot->on_shot = [&](const game::Autoplayer::Shot& s) {
+                    std::fprintf(out, "shot %d: ring %d, score %d/%d, bullets %d left\n", s.number, s.ring, s.score,
+                                 s.required, s.bullets_left);
+                };
             bot->on_steady_aim = [&] {
                 if (scope_pictured) return;
                 scope_pictured = true;
@@ -108,8 +109,8 @@ int run_bot(const BotOptions& options, std::FILE* out, BotLevelResult* level_res
                  result->won ? "won" : "lost", level, result->score, result->required, result->coins, result->stars,
                  result->game_time);
     if (level_result)
-        *level_result = BotLevelResult{true, result->won, result->score, result->required, result->coins,
-                                       result->stars, result->game_time};
+        *level_result = BotLevelResult{true,          result->won,   result->score,    result->required,
+                                       result->coins, result->stars, result->game_time};
     return 0;
 }
 
@@ -142,8 +143,9 @@ int run_bot_all(const BotOptions& options, std::FILE* out) {
         game_time += r.game_time;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::fprintf(out, "all %d levels, skill %.2f, seed %llu: won %d, stars %d of %d, coins %d, %.0f s of game time, "
-                      "%.1f s of wall time\n",
+    std::fprintf(out,
+                 "all %d levels, skill %.2f, seed %llu: won %d, stars %d of %d, coins %d, %.0f s of game time, "
+                 "%.1f s of wall time\n",
                  kBotLevelCount, static_cast<double>(options.skill), static_cast<unsigned long long>(options.run.seed),
                  wins, stars, 4 * kBotLevelCount, coins, game_time, wall);
     if (scratch) {

@@ -41,9 +41,12 @@ struct AssetFolder {
     const char* kind;
 };
 constexpr AssetFolder kAssetFolders[] = {
-    {"materials", ".json", Material::kAssetKind},   {"anims", ".json", AnimationClip::kAssetKind},
-    {"animators", ".json", AnimatorController::kAssetKind}, {"textures", ".png", Texture::kAssetKind},
-    {"sounds", ".wav", AudioClip::kAssetKind},      {"sounds", ".ogg", AudioClip::kAssetKind},
+    {"materials", ".json", Material::kAssetKind},
+    {"anims", ".json", AnimationClip::kAssetKind},
+    {"animators", ".json", AnimatorController::kAssetKind},
+    {"textures", ".png", Texture::kAssetKind},
+    {"sounds", ".wav", AudioClip::kAssetKind},
+    {"sounds", ".ogg", AudioClip::kAssetKind},
     {"sounds", ".flac", AudioClip::kAssetKind},
 };
 
@@ -123,7 +126,8 @@ private:
         std::stringstream text;
         text << in.rdbuf();
         std::string why;
-        if (!game::promotion::parse_deployment(text.str(), &why)) error(shown("promotion/deployment.json") + ": " + why);
+        if (!game::promotion::parse_deployment(text.str(), &why))
+            error(shown("promotion/deployment.json") + ": " + why);
     }
 
     void check_scene(const std::string& name) {
@@ -317,7 +321,8 @@ private:
         for (const ObjectDescription& o : objects) {
             const std::string path = parent + "/" + o.name;
             for (const ComponentDescription& c : o.components)
-                if (c.type_name == "game_starter") check_starter(file + ": " + path + ": component game_starter: ", c.fields);
+                if (c.type_name == "game_starter")
+                    check_starter(file + ": " + path + ": component game_starter: ", c.fields);
             check_level_starters(file, o.children, path);
         }
     }
@@ -358,7 +363,8 @@ private:
             if (elements == record->fields.end() || !elements->is_array()) continue;
             for (std::size_t k = 0; k < elements->size(); ++k) {
                 const Json& e = (*elements)[k];
-                const std::string at = env_file + ": component array_start_pos: level_elements[" + std::to_string(k) + "] ";
+                const std::string at =
+                    env_file + ": component array_start_pos: level_elements[" + std::to_string(k) + "] ";
                 if (!e.is_number_integer()) {
                     error(at + "is not a template index");
                     continue;

@@ -105,7 +105,8 @@ void read_arg(const ActionReader& r, InputAction& a) {
         a.arg = Arg(v->get<int>());
     } else if (v->is_number_float()) {
         double d = v->get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > 3.4e38) r.fail("\"arg\" " + json_excerpt(*v) + " is out of range for a float");
+        if (!std::isfinite(d) || std::fabs(d) > 3.4e38)
+            r.fail("\"arg\" " + json_excerpt(*v) + " is out of range for a float");
         a.arg = Arg(static_cast<float>(d));
     } else if (v->is_string()) {
         a.arg = Arg(v->get<std::string>());
@@ -172,18 +173,25 @@ void read_send(const ActionReader& r, InputAction& a) {
             a.kind = InputAction::Kind::touch_cancel;
             return a;
         }
-        if (phase == "down") a.kind = InputAction::Kind::touch_down;
-        else if (phase == "move") a.kind = InputAction::Kind::touch_move;
-        else if (phase == "up") a.kind = InputAction::Kind::touch_up;
-        else r.fail("\"touch\" must be down, move, up or cancel, got \"" + phase + "\"");
+        if (phase == "down")
+            a.kind = InputAction::Kind::touch_down;
+        else if (phase == "move")
+            a.kind = InputAction::Kind::touch_move;
+        else if (phase == "up")
+            a.kind = InputAction::Kind::touch_up;
+        else
+            r.fail("\"touch\" must be down, move, up or cancel, got \"" + phase + "\"");
         a.position = Vec2(static_cast<float>(r.number("x")), static_cast<float>(r.number("y")));
     } else if (kind == "key") {
         r.allow_only({"t", "key", "state"});
         a.text = r.string("key");
         std::string state = r.string("state");
-        if (state == "down") a.kind = InputAction::Kind::key_down;
-        else if (state == "up") a.kind = InputAction::Kind::key_up;
-        else r.fail("\"state\" must be down or up, got \"" + state + "\"");
+        if (state == "down")
+            a.kind = InputAction::Kind::key_down;
+        else if (state == "up")
+            a.kind = InputAction::Kind::key_up;
+        else
+            r.fail("\"state\" must be down or up, got \"" + state + "\"");
     } else if (kind == "scroll") {
         r.allow_only({"t", "scroll"});
         a.kind = InputAction::Kind::scroll;
@@ -260,7 +268,8 @@ void apply_send(Engine& engine, const InputAction& a) {
             const TypeInfo* info = TypeRegistry::instance().find(a.text);
             Component* c = info ? first_active_of_type(engine, *info) : nullptr;
             if (!c) {
-                log_error(action_name(a) + ": no active object carries " + a.text + " to call \"" + a.message + "\" on");
+                log_error(action_name(a) + ": no active object carries " + a.text + " to call \"" + a.message +
+                          "\" on");
                 return;
             }
             // A refused argument is logged by the engine itself.
@@ -324,7 +333,11 @@ private:
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t n = c < 0x80 ? 1 : (c >= 0xc2 && c <= 0xdf) ? 2 : (c >= 0xe0 && c <= 0xef) ? 3 : (c >= 0xf0 && c <= 0xf4) ? 4 : 0;
+        std::size_t n = c < 0x80                   ? 1
+                        : (c >= 0xc2 && c <= 0xdf) ? 2
+                        : (c >= 0xe0 && c <= 0xef) ? 3
+                        : (c >= 0xf0 && c <= 0xf4) ? 4
+                                                   : 0;
         bool ok = n > 0 && i + n <= text.size();
         for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
         if (ok && n == 3) {
@@ -356,9 +369,12 @@ private:
 }
 
 void write_setting(Engine& engine, const SettingOverride& s) {
-    if (const int* i = std::get_if<int>(&s.value)) engine.settings().set_int(s.key, *i);
-    else if (const float* f = std::get_if<float>(&s.value)) engine.settings().set_float(s.key, *f);
-    else engine.settings().set_string(s.key, std::get<std::string>(s.value));
+    if (const int* i = std::get_if<int>(&s.value))
+        engine.settings().set_int(s.key, *i);
+    else if (const float* f = std::get_if<float>(&s.value))
+        engine.settings().set_float(s.key, *f);
+    else
+        engine.settings().set_string(s.key, std::get<std::string>(s.value));
 }
 
 }  // namespace
@@ -395,7 +411,8 @@ SettingOverride parse_setting_assignment(std::string_view text, bool always_stri
 }
 
 std::vector<InputAction> parse_input(const Json& doc, std::string_view source) {
-    if (!doc.is_array()) throw HarnessError(std::string(source) + ": expected a list of actions, got " + json_type_name(doc));
+    if (!doc.is_array())
+        throw HarnessError(std::string(source) + ": expected a list of actions, got " + json_type_name(doc));
     std::vector<InputAction> actions;
     actions.reserve(doc.size());
     for (std::size_t i = 0; i < doc.size(); ++i) actions.push_back(read_action(doc[i], source, static_cast<int>(i)));
@@ -521,8 +538,10 @@ void prepare_run(Engine& engine, const HarnessOptions& options) {
         engine.services().get<Content>().add_root(root);
     }
     if (options.level) {
-        if (std::function<void(int)>& hook = level_hook()) hook(*options.level);
-        else log_warning("--level given but the level hook is empty; ignored");
+        if (std::function<void(int)>& hook = level_hook())
+            hook(*options.level);
+        else
+            log_warning("--level given but the level hook is empty; ignored");
     }
 }
 
@@ -573,7 +592,8 @@ HarnessResult run_harness(const HarnessOptions& options, const HarnessHooks& hoo
     for (std::int64_t k = 1; k <= options.frames; ++k) {
         // Frame k ends at real time k / fps; its input is everything due by then.
         const double frame_time = static_cast<double>(k) / options.fps;
-        while (next < actions.size() && actions[next].t <= frame_time + 1e-9) apply_input_action(engine, actions[next++]);
+        while (next < actions.size() && actions[next].t <= frame_time + 1e-9)
+            apply_input_action(engine, actions[next++]);
         if (hooks.before_frame) hooks.before_frame(engine);
         engine.step(dt);
         log_route.drain();

@@ -66,13 +66,13 @@ struct InputAction {
     enum class Kind { touch_down, touch_move, touch_up, touch_cancel, key_down, key_up, scroll, press, send };
     enum class Target { path, tag, type };
 
-    int index = 0;     // position in the file, for messages
-    double t = 0.0;    // real seconds since the start of the run
+    int index = 0;   // position in the file, for messages
+    double t = 0.0;  // real seconds since the start of the run
     Kind kind = Kind::send;
     int finger = 0;
     Vec2 position{0.0f};
-    float amount = 0.0f;   // scroll
-    std::string text;      // key name, button path, or the send target's path, tag or type name
+    float amount = 0.0f;  // scroll
+    std::string text;     // key name, button path, or the send target's path, tag or type name
     Target target = Target::path;
     std::string message;
     Arg arg;

@@ -4,4 +4,4 @@
 namespace bv {
 // Idempotent; the first call records the start values of all process statics.
 void register_all_types();
-}
+}  // namespace bv

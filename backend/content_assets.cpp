@@ -18,7 +18,9 @@ namespace {
 
 RendererOptions content_renderer_options(Engine& engine) {
     RendererOptions o;
-    o.find_texture = [&engine](const std::string& name) { return find_in_content(engine, "textures/" + name + ".png"); };
+    o.find_texture = [&engine](const std::string& name) {
+        return find_in_content(engine, "textures/" + name + ".png");
+    };
     o.find_font = [&engine](const std::string& name) {
         std::filesystem::path file = find_in_content(engine, "fonts/" + name + ".ttf");
         if (!file.empty() || !Content::is_plain_name(name) || name.find('/') != std::string::npos) return file;

@@ -94,8 +94,7 @@ struct RawWorld {
             shapes.push_back(std::move(shape));
             objects.push_back(std::move(object));
         }
-        for (int i = 0; i < kSettleFrames; ++i)
-            world.stepSimulation(static_cast<btScalar>(bv::Engine::kFixedStep), 0);
+        for (int i = 0; i < kSettleFrames; ++i) world.stepSimulation(static_cast<btScalar>(bv::Engine::kFixedStep), 0);
     }
     ~RawWorld() {
         for (auto& o : objects) world.removeCollisionObject(o.get());

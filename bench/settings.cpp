@@ -42,8 +42,9 @@ public:
         if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) throw std::runtime_error("open");
         exec("PRAGMA journal_mode=WAL");
         exec("PRAGMA synchronous=FULL");
-        exec("CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
-             "NULL CHECK (type IN ('int', 'float', 'string')), value) WITHOUT ROWID");
+        exec(
+            "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+            "NULL CHECK (type IN ('int', 'float', 'string')), value) WITHOUT ROWID");
         upsert_ = prepare(
             "INSERT INTO settings (key, type, value) VALUES (?1, ?2, ?3) ON CONFLICT (key) DO "
             "UPDATE SET type = excluded.type, value = excluded.value");
@@ -68,8 +69,7 @@ public:
     [[nodiscard]] int get_int(const std::string& key) {
         sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
         int out = 0;
-        if (sqlite3_step(select_) == SQLITE_ROW &&
-            sqlite3_column_type(select_, 1) == SQLITE_INTEGER)
+        if (sqlite3_step(select_) == SQLITE_ROW && sqlite3_column_type(select_, 1) == SQLITE_INTEGER)
             out = sqlite3_column_int(select_, 1);
         sqlite3_reset(select_);
         sqlite3_clear_bindings(select_);

@@ -29,9 +29,13 @@ namespace {
 
 void BM_StartToFirstFrame(benchmark::State& state) {
     const std::string exe = BV_BINARY_DIR "/brenvale";
-    const std::string data = (std::filesystem::temp_directory_path() / ("bv_bench_startup_" + std::to_string(getpid()))).string();
-    std::vector<std::string> args{exe, "play", "--scene", env_or("BV_BENCH_SCENE", "render_basic"), "--frames",
-                                  env_or("BV_BENCH_FRAMES", "300"), "--stats", "--data-dir", data};
+    const std::string data =
+        (std::filesystem::temp_directory_path() / ("bv_bench_startup_" + std::to_string(getpid()))).string();
+    std::vector<std::string> args{exe,        "play",
+                                  "--scene",  env_or("BV_BENCH_SCENE", "render_basic"),
+                                  "--frames", env_or("BV_BENCH_FRAMES", "300"),
+                                  "--stats",  "--data-dir",
+                                  data};
     const std::string content = env_or("BV_BENCH_CONTENT", std::string(BV_SOURCE_DIR) + "/tests/content");
     if (content != "none") args.insert(args.end(), {"--content", content});
     if (const char* level = std::getenv("BV_BENCH_LEVEL")) args.insert(args.end(), {"--level", level});

@@ -34,7 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 3: (void)content.load_asset(bv::AnimationClip::kAssetKind, "fuzzed"); break;
             default: (void)content.load_asset(bv::AnimatorController::kAssetKind, "fuzzed"); break;
         }
-    } catch (const bv::ContentError&) {
-    }
+    } catch (const bv::ContentError&) {}
     return 0;
 }

@@ -10,7 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::filesystem::path file = bv::fuzz::write_scratch("input.json", data, size);
     try {
         (void)bv::load_input_file(file.string());
-    } catch (const bv::HarnessError&) {
-    }
+    } catch (const bv::HarnessError&) {}
     return 0;
 }

@@ -35,7 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         game::array_start_pos record;
         NoReferences ctx;
         record.type().fields().read_all(&record, fields, ctx, "array_start_pos");
-    } catch (const bv::ContentError&) {
-    }
+    } catch (const bv::ContentError&) {}
     return 0;
 }

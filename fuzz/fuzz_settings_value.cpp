@@ -43,13 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
         (void)bv::parse_setting_value(text);
-    } catch (const bv::HarnessError&) {
-    }
+    } catch (const bv::HarnessError&) {}
     for (bool always_string : {false, true}) {
         try {
             (void)bv::parse_setting_assignment(text, always_string);
-        } catch (const bv::HarnessError&) {
-        }
+        } catch (const bv::HarnessError&) {}
     }
 
     // First byte: how the value is stored; up to the first NUL: the type name; then the value.
@@ -73,7 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 3: {
             std::uint64_t bits = 0;
-            for (std::size_t i = 0; i < value.size() && i < 8; ++i) bits = (bits << 8) | static_cast<unsigned char>(value[i]);
+            for (std::size_t i = 0; i < value.size() && i < 8; ++i)
+                bits = (bits << 8) | static_cast<unsigned char>(value[i]);
             double d;
             static_assert(sizeof d == sizeof bits);
             std::memcpy(&d, &bits, sizeof d);

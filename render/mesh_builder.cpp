@@ -78,7 +78,8 @@ void cap(MeshData& m, float y, float radius, float up, int segments) {
     m.vertices.push_back({Vec3{0.0f, y, 0.0f}, n, {0.5f, 0.5f}});
     for (int s = 0; s <= segments; ++s) {
         const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
-        m.vertices.push_back({Vec3{std::sin(a) * radius, y, std::cos(a) * radius}, n,
+        m.vertices.push_back({Vec3{std::sin(a) * radius, y, std::cos(a) * radius},
+                              n,
                               {0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)}});
     }
     for (int s = 0; s < segments; ++s)
@@ -91,7 +92,9 @@ std::vector<Ring> hemisphere_rings(float radius, float centre_y, bool top, int s
         const float t = static_cast<float>(i) / static_cast<float>(steps);
         // Bottom: from the pole (-90 degrees) to the equator; top: from the equator to the pole.
         const float lat = top ? t * 0.5f * kPi : (t - 1.0f) * 0.5f * kPi;
-        rings.push_back({radius * std::cos(lat), centre_y + radius * std::sin(lat), {std::cos(lat), std::sin(lat)},
+        rings.push_back({radius * std::cos(lat),
+                         centre_y + radius * std::sin(lat),
+                         {std::cos(lat), std::sin(lat)},
                          v0 + (v1 - v0) * t});
     }
     return rings;
@@ -131,7 +134,8 @@ MeshData plane() {
     const auto row = static_cast<std::uint32_t>(cells + 1);
     for (int z = 0; z <= cells; ++z)
         for (int x = 0; x <= cells; ++x)
-            m.vertices.push_back({Vec3{static_cast<float>(x) - 5.0f, 0.0f, static_cast<float>(z) - 5.0f}, kUp,
+            m.vertices.push_back({Vec3{static_cast<float>(x) - 5.0f, 0.0f, static_cast<float>(z) - 5.0f},
+                                  kUp,
                                   {static_cast<float>(x) / cells, static_cast<float>(z) / cells}});
     for (std::uint32_t z = 0; z < static_cast<std::uint32_t>(cells); ++z)
         for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(cells); ++x) {
@@ -163,7 +167,8 @@ MeshData disc() {
     m.vertices.push_back({Vec3{0.0f}, n, {0.5f, 0.5f}});
     for (int s = 0; s <= kSegments * 2; ++s) {
         const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(kSegments * 2);
-        m.vertices.push_back({Vec3{0.5f * std::cos(a), 0.5f * std::sin(a), 0.0f}, n,
+        m.vertices.push_back({Vec3{0.5f * std::cos(a), 0.5f * std::sin(a), 0.0f},
+                              n,
                               {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
     }
     for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(kSegments * 2); ++s) add_triangle(m, 0, s + 1, s + 2);

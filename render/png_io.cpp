@@ -123,13 +123,13 @@ bool write_png(const std::filesystem::path& file, const RgbaImage& image, std::s
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < image.height; ++y)
-        rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(image.at(0, y));
+    for (int y = 0; y < image.height; ++y) rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(image.at(0, y));
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     errno = 0;
-    const bool flushed = std::fflush(f.get()) == 0 && !std::ferror(f.get()) && (direct || ::fsync(::fileno(f.get())) == 0);
+    const bool flushed =
+        std::fflush(f.get()) == 0 && !std::ferror(f.get()) && (direct || ::fsync(::fileno(f.get())) == 0);
     const int flush_error = errno;
     f.reset();
     std::error_code ec;

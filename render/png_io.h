@@ -16,7 +16,9 @@ struct RgbaImage {
     std::vector<std::uint8_t> pixels;  // width * height * 4, top row first
 
     [[nodiscard]] bool empty() const { return width <= 0 || height <= 0; }
-    [[nodiscard]] const std::uint8_t* at(int x, int y) const { return &pixels[(static_cast<std::size_t>(y) * width + x) * 4]; }
+    [[nodiscard]] const std::uint8_t* at(int x, int y) const {
+        return &pixels[(static_cast<std::size_t>(y) * width + x) * 4];
+    }
 };
 
 // Pictures larger than this on a side are refused rather than decoded.

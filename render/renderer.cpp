@@ -322,8 +322,10 @@ struct Renderer::Impl {
         auto [it, inserted] = textures_by_name.try_emplace(name, nullptr);
         if (inserted) {
             std::filesystem::path file = options.find_texture ? options.find_texture(name) : std::filesystem::path{};
-            if (file.empty()) log_warning("renderer: no picture for the texture \"" + name + "\"; drawn plain");
-            else it->second = texture_file(file);
+            if (file.empty())
+                log_warning("renderer: no picture for the texture \"" + name + "\"; drawn plain");
+            else
+                it->second = texture_file(file);
         }
         return it->second ? it->second : white.get();
     }
@@ -475,11 +477,17 @@ namespace {
         for (const auto& c : object->components()) {
             if (!c->enabled()) continue;
             Component* comp = c.get();
-            if (auto* mr = dynamic_cast<MeshRenderer*>(comp)) scene.renderers.push_back(mr);
-            else if (auto* cam = dynamic_cast<Camera*>(comp)) scene.cameras.push_back(cam);
-            else if (auto* pe = dynamic_cast<ParticleEffect*>(comp)) { if (pe->is_playing()) scene.particles.push_back(pe); }
-            else if (auto* cv = dynamic_cast<Canvas*>(comp)) { if (cv->is_root()) scene.canvases.push_back(cv); }
-            else if (auto* l = dynamic_cast<Light*>(comp)) { if (!scene.light) scene.light = l; }
+            if (auto* mr = dynamic_cast<MeshRenderer*>(comp))
+                scene.renderers.push_back(mr);
+            else if (auto* cam = dynamic_cast<Camera*>(comp))
+                scene.cameras.push_back(cam);
+            else if (auto* pe = dynamic_cast<ParticleEffect*>(comp)) {
+                if (pe->is_playing()) scene.particles.push_back(pe);
+            } else if (auto* cv = dynamic_cast<Canvas*>(comp)) {
+                if (cv->is_root()) scene.canvases.push_back(cv);
+            } else if (auto* l = dynamic_cast<Light*>(comp)) {
+                if (!scene.light) scene.light = l;
+            }
         }
     }
     std::stable_sort(scene.cameras.begin(), scene.cameras.end(),
@@ -631,8 +639,10 @@ void Renderer::Impl::mesh_pass(std::span<const MeshDraw> draws, const Lighting& 
         const MeshRenderer& mr = *d.renderer;
         if (d.blended) {
             glEnable(GL_BLEND);
-            if (d.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            if (d.additive)
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+            else
+                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         } else {
             glDisable(GL_BLEND);
@@ -695,8 +705,12 @@ void Renderer::Impl::particle_pass(const CameraView& view, const std::vector<con
             const Vec3 c = centre + (right * kOffsets[i].x + up * kOffsets[i].y) * spread;
             const Vec3 a = c - right * half - up * half, b = c + right * half - up * half,
                        cc = c + right * half + up * half, e = c - right * half + up * half;
-            for (auto [p, uv] : {std::pair{a, Vec2{0, 0}}, {b, Vec2{1, 0}}, {cc, Vec2{1, 1}}, {a, Vec2{0, 0}},
-                                 {cc, Vec2{1, 1}}, {e, Vec2{0, 1}}})
+            for (auto [p, uv] : {std::pair{a, Vec2{0, 0}},
+                                 {b, Vec2{1, 0}},
+                                 {cc, Vec2{1, 1}},
+                                 {a, Vec2{0, 0}},
+                                 {cc, Vec2{1, 1}},
+                                 {e, Vec2{0, 1}}})
                 batch.push_back({p, uv, color, 0.0f});
         }
         ++stats->particles;
@@ -725,7 +739,8 @@ void Renderer::Impl::ui_pass(const std::vector<Canvas*>& canvases, int width, in
     for (const Canvas* c : canvases) draw_ui_object(c->game_object(), vertices);
     flush();
     // Labels not drawn this frame (hidden, destroyed) let go of their layouts.
-    if (text_cache.size() > 256) std::erase_if(text_cache, [&](const auto& e) { return e.second.used_in_frame != frame_number; });
+    if (text_cache.size() > 256)
+        std::erase_if(text_cache, [&](const auto& e) { return e.second.used_in_frame != frame_number; });
 }
 
 const std::vector<GlyphQuad>& Renderer::Impl::text_quads(const Text& label, int pixel_size, const ScreenRect& rect) {

@@ -207,8 +207,8 @@ struct TextLayout::Impl {
     // The glyph's place in the atlas, rasterising it first; nullptr when it has no pixels or
     // the atlas is full (the atlas then starts over on the next frame's texts).
     const AtlasGlyph* glyph(TextLayout& owner, int face_id, int px, std::uint32_t index, bool& reset) {
-        const std::uint64_t key = (static_cast<std::uint64_t>(face_id) << 48) |
-                                  (static_cast<std::uint64_t>(px & 0xFFFF) << 32) | index;
+        const std::uint64_t key =
+            (static_cast<std::uint64_t>(face_id) << 48) | (static_cast<std::uint64_t>(px & 0xFFFF) << 32) | index;
         if (auto it = glyphs.find(key); it != glyphs.end()) return it->second.w > 0 ? &it->second : nullptr;
         Face& f = faces[static_cast<std::size_t>(face_id)];
         set_size(f, px);
@@ -237,7 +237,8 @@ struct TextLayout::Impl {
                     g.y = shelf_y;
                     for (int r = 0; r < g.h; ++r)
                         std::memcpy(&owner.atlas_[static_cast<std::size_t>(g.y + r) * size + g.x],
-                                    bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch, static_cast<std::size_t>(g.w));
+                                    bm.buffer + static_cast<std::ptrdiff_t>(r) * bm.pitch,
+                                    static_cast<std::size_t>(g.w));
                     shelf_x += g.w + 1;
                     shelf_h = std::max(shelf_h, g.h);
                     owner.atlas_changed_ = true;
@@ -259,8 +260,7 @@ struct TextLayout::Impl {
 };
 
 TextLayout::TextLayout(int atlas_size)
-    : impl_(std::make_unique<Impl>()),
-      atlas_size_(atlas_size),
+    : impl_(std::make_unique<Impl>()), atlas_size_(atlas_size),
       atlas_(static_cast<std::size_t>(atlas_size) * atlas_size, 0) {
     if (FT_Init_FreeType(&impl_->library) != 0) {
         impl_->library = nullptr;

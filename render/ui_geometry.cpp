@@ -33,7 +33,9 @@ void append_radial(std::vector<UiVertex>& out, const ScreenRect& rect, const Vec
     const float end = amount * kTau;
     std::vector<Vec2> rim{edge_point(0.0f)};
     for (float a : corners)
-        if (a < end) rim.push_back(c + Vec2{a < 0.5f * kTau ? half.x : -half.x, (a < 0.25f * kTau || a > 0.75f * kTau) ? half.y : -half.y});
+        if (a < end)
+            rim.push_back(c + Vec2{a < 0.5f * kTau ? half.x : -half.x,
+                                   (a < 0.25f * kTau || a > 0.75f * kTau) ? half.y : -half.y});
     rim.push_back(amount >= 1.0f ? rim.front() : edge_point(end));
     for (std::size_t i = 0; i + 1 < rim.size(); ++i)
         for (Vec2 p : {c, rim[i], rim[i + 1]}) out.push_back({p, uv_at(rect, uv_rect, p), color, 0.0f});

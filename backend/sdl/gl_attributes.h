@@ -5,4 +5,4 @@
 namespace bv {
 // Call after SDL's video is up and before a window is made.
 void set_gl_attributes();
-}
+}  // namespace bv

@@ -48,7 +48,8 @@ bool SdlInput::feed(Input& input, const SDL_Event& e) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
             const Vec2 scale = screen_ / window_;
             // Screen y grows upwards, window y downwards.
-            input.pointer_move(Vec2{static_cast<float>(e.motion.xrel) * scale.x, -static_cast<float>(e.motion.yrel) * scale.y});
+            input.pointer_move(
+                Vec2{static_cast<float>(e.motion.xrel) * scale.x, -static_cast<float>(e.motion.yrel) * scale.y});
             if (mouse_down_) {
                 mouse_ = to_screen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
                 input.touch_move(0, mouse_);

@@ -123,7 +123,8 @@ std::shared_ptr<const void> Content::load_uncached(const std::string& kind, cons
     if (kind == Template::kAssetKind) {
         std::filesystem::path file = require_file("templates/" + name + ".json");
         std::string shown = shown_path(file);
-        auto made = std::make_shared<const Template>(name, shown, parse_template_root(read_json_file(file, shown), shown));
+        auto made =
+            std::make_shared<const Template>(name, shown, parse_template_root(read_json_file(file, shown), shown));
         // Cached before its fields are checked, so a template may name itself (a spawner of
         // its own kind) or sit in a cycle of templates.
         cache_[key] = made;

@@ -63,8 +63,7 @@ ComponentDescription parse_component(const Json& j, const std::string& file, con
     if (!j.is_object()) refuse(file, where, at + ": expected an object, got " + json_type_name(j));
     ComponentDescription c;
     auto type = j.find("type");
-    if (type == j.end() || !type->is_string())
-        refuse(file, where, at + ": 'type': expected a type name string");
+    if (type == j.end() || !type->is_string()) refuse(file, where, at + ": 'type': expected a type name string");
     c.type_name = type->get<std::string>();
     at = "component " + excerpt(c.type_name);
     c.type = TypeRegistry::instance().find(c.type_name);
@@ -77,14 +76,15 @@ ComponentDescription parse_component(const Json& j, const std::string& file, con
             if (!it->is_boolean()) refuse(file, where, at + ": 'enabled': expected a bool, got " + json_type_name(*it));
             c.enabled = it->get<bool>();
         } else if (key == "fields") {
-            if (!it->is_object()) refuse(file, where, at + ": 'fields': expected an object, got " + json_type_name(*it));
+            if (!it->is_object())
+                refuse(file, where, at + ": 'fields': expected an object, got " + json_type_name(*it));
             for (auto f = it->begin(); f != it->end(); ++f)
                 require_shallow(f.value(), file, where, at + ": '" + excerpt(f.key()) + "'");
             for (const NonNegativeField& nn : kNonNegative)
                 if (nn.type == c.type_name)
                     if (auto f = it->find(nn.field); f != it->end() && holds_negative(*f))
-                        refuse(file, where, at + ": '" + std::string(nn.field) + "': " + json_excerpt(*f) +
-                                                ": cannot be negative");
+                        refuse(file, where,
+                               at + ": '" + std::string(nn.field) + "': " + json_excerpt(*f) + ": cannot be negative");
             c.fields = *it;
         } else {
             refuse(file, where, at + ": unknown key '" + excerpt(key) + "'");

@@ -48,8 +48,8 @@ struct SceneDescription {
 
 // One object (and its subtree) of a file. `parent_path` is "" for a root; `index` names an
 // object that has no usable name yet in messages.
-[[nodiscard]] ObjectDescription parse_object(const Json& j, const std::string& file,
-                                             const std::string& parent_path, std::size_t index);
+[[nodiscard]] ObjectDescription parse_object(const Json& j, const std::string& file, const std::string& parent_path,
+                                             std::size_t index);
 
 // {"objects": [...], "render": {...}}.
 [[nodiscard]] SceneDescription parse_scene(const Json& j, std::string name, std::string file);

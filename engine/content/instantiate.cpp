@@ -23,8 +23,7 @@ struct Node {
     std::vector<std::unique_ptr<Component>> made;
 };
 
-void flatten(const ObjectDescription& o, const std::string& parent_path, std::size_t parent,
-             std::vector<Node>& out) {
+void flatten(const ObjectDescription& o, const std::string& parent_path, std::size_t parent, std::vector<Node>& out) {
     std::size_t self = out.size();
     out.push_back(Node{&o, parent_path + "/" + o.name, parent, nullptr, {}});
     for (const ObjectDescription& c : o.children) flatten(c, out[self].path, self, out);

@@ -114,8 +114,8 @@ void SceneManager::poll_background() {
     for (std::size_t i = 0; i < background_.size();) {
         Background& b = background_[i];
         if (!b.parsed) {
-            bool ready = wait_for_background_ ||
-                         b.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
+            bool ready =
+                wait_for_background_ || b.parsing.wait_for(std::chrono::seconds(0)) != std::future_status::timeout;
             if (!ready) {
                 ++i;
                 continue;

@@ -37,12 +37,10 @@ public:
     // "@/A/B" (path in the file being loaded). Throws ContentError when nothing is there.
     virtual GameObject* resolve_object(std::string_view reference) = 0;
     // A component on the object named by the reference, accepted by `matches`.
-    virtual Component* resolve_component(std::string_view reference,
-                                         bool (*matches)(const Component*),
+    virtual Component* resolve_component(std::string_view reference, bool (*matches)(const Component*),
                                          std::string_view type_name) = 0;
     // An asset of a kind ("template", "clip", "anim", "texture", ...) by name.
-    virtual std::shared_ptr<const void> resolve_asset(std::string_view kind,
-                                                      std::string_view name) = 0;
+    virtual std::shared_ptr<const void> resolve_asset(std::string_view kind, std::string_view name) = 0;
 };
 
 // Paths of live objects and components, for dumps and traces ("/HUD/PausePanel").
@@ -96,17 +94,13 @@ struct Codec<int> {
 
 template <>
 struct Codec<float> {
-    static void read(const Json& j, float& v, LoadContext&) {
-        v = static_cast<float>(detail::read_number(j, true));
-    }
+    static void read(const Json& j, float& v, LoadContext&) { v = static_cast<float>(detail::read_number(j, true)); }
     static Json write(const float& v) { return v; }
 };
 
 template <>
 struct Codec<double> {
-    static void read(const Json& j, double& v, LoadContext&) {
-        v = detail::read_number(j, false);
-    }
+    static void read(const Json& j, double& v, LoadContext&) { v = detail::read_number(j, false); }
     static Json write(const double& v) { return v; }
 };
 
@@ -121,9 +115,7 @@ struct Codec<std::string> {
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
-    static void read(const Json& j, T& v, LoadContext&) {
-        v = static_cast<T>(detail::read_int(j));
-    }
+    static void read(const Json& j, T& v, LoadContext&) { v = static_cast<T>(detail::read_int(j)); }
     static Json write(const T& v) { return static_cast<int>(v); }
 };
 
@@ -131,8 +123,8 @@ namespace detail {
 template <int N>
 void read_floats(const Json& j, float* out, const char* what) {
     if (!j.is_array() || j.size() != N)
-        throw ContentError(std::string("expected ") + what + " (an array of " + std::to_string(N) +
-                           " numbers), got " + json_type_name(j));
+        throw ContentError(std::string("expected ") + what + " (an array of " + std::to_string(N) + " numbers), got " +
+                           json_type_name(j));
     for (int i = 0; i < N; ++i) {
         if (!j[i].is_number()) throw ContentError(std::string("expected numbers in ") + what);
         try {
@@ -206,7 +198,7 @@ struct Codec<Ref<GameObject>> {
 
 // References to components: the path of the object; the field's type picks the component.
 template <class C>
-    requires std::is_base_of_v<Component, C>
+requires std::is_base_of_v<Component, C>
 struct Codec<Ref<C>> {
     static void read(const Json& j, Ref<C>& v, LoadContext& ctx) {
         if (j.is_null()) {

@@ -23,8 +23,7 @@ std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to *
 }  // namespace
 
 ComponentPool::ComponentPool(std::size_t slot_size, std::size_t alignment)
-    : object_size_(slot_size),
-      alignment_(std::max({alignment, alignof(FreeSlot), alignof(std::max_align_t)})) {
+    : object_size_(slot_size), alignment_(std::max({alignment, alignof(FreeSlot), alignof(std::max_align_t)})) {
     slot_ = round_up(std::max(slot_size, sizeof(FreeSlot)), alignment_);
     per_chunk_ = std::max(kMinSlotsPerChunk, kChunkBytes / slot_);
 }
@@ -33,7 +32,7 @@ void* ComponentPool::allocate(std::size_t size) {
     if (size != object_size_) return ::operator new(size);
     std::lock_guard lock(mutex_);
     if (!free_) {
-        auto* chunk = static_cast<unsigned char*>(::operator new(slot_ * per_chunk_, std::align_val_t(alignment_)));
+        auto* chunk = static_cast<unsigned char*>(::operator new(slot_* per_chunk_, std::align_val_t(alignment_)));
         chunks_.push_back(chunk);
         // Handed out in address order: objects made one after another lie one after another.
         for (std::size_t i = per_chunk_; i-- > 0;) {

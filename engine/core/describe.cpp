@@ -7,14 +7,13 @@
 
 namespace bv {
 
-void FieldTable::read_all(void* owner, const Json& values, LoadContext& ctx,
-                          std::string_view type_name) const {
+void FieldTable::read_all(void* owner, const Json& values, LoadContext& ctx, std::string_view type_name) const {
     if (!values.is_object())
-        throw ContentError("fields of " + std::string(type_name) + " must be an object, got " +
-                           json_type_name(values));
+        throw ContentError("fields of " + std::string(type_name) + " must be an object, got " + json_type_name(values));
     for (auto it = values.begin(); it != values.end(); ++it) {
         const FieldInfo* f = find(it.key());
-        if (!f) throw ContentError("field '" + excerpt(it.key()) + "': " + std::string(type_name) + " has no such field");
+        if (!f)
+            throw ContentError("field '" + excerpt(it.key()) + "': " + std::string(type_name) + " has no such field");
         try {
             f->read(owner, it.value(), ctx);
         } catch (const ContentError& e) {
@@ -37,8 +36,8 @@ void TypeInfo::set_handler(MessageId id, const Handler& h) {
 
 bool refuse_argument(const Handler& h, const Arg& arg, const Component& target, MessageId id) {
     const ArgKind given = arg.kind();
-    log_error("'" + id.name() + "' on " + target.type().name() + " at " + target.game_object().path() +
-              " takes " + Arg::kind_name(h.param) + ", got " + Arg::kind_name(given) + "; not called");
+    log_error("'" + id.name() + "' on " + target.type().name() + " at " + target.game_object().path() + " takes " +
+              Arg::kind_name(h.param) + ", got " + Arg::kind_name(given) + "; not called");
     return false;
 }
 

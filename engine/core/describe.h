@@ -60,9 +60,9 @@ bool assign_from_arg(M& field, const Arg& a) {
     return true;
 }
 template <class M>
-inline constexpr bool kArgAssignable = std::is_same_v<M, int> || std::is_same_v<M, float> ||
-                                       std::is_same_v<M, bool> || std::is_same_v<M, std::string> ||
-                                       std::is_same_v<M, Vec3> || std::is_same_v<M, Ref<GameObject>>;
+inline constexpr bool kArgAssignable =
+    std::is_same_v<M, int> || std::is_same_v<M, float> || std::is_same_v<M, bool> || std::is_same_v<M, std::string> ||
+    std::is_same_v<M, Vec3> || std::is_same_v<M, Ref<GameObject>>;
 }  // namespace detail
 
 class FieldTable {
@@ -123,8 +123,7 @@ struct Handler {
 bool refuse_argument(const Handler& h, const Arg& arg, const Component& target, MessageId id);
 
 // Checks an argument against a handler's parameter; logs and refuses a mismatch.
-[[nodiscard]] inline bool handler_accepts(const Handler& h, const Arg& arg, const Component& target,
-                                          MessageId id) {
+[[nodiscard]] inline bool handler_accepts(const Handler& h, const Arg& arg, const Component& target, MessageId id) {
     if (!h.takes_arg) return true;
     const ArgKind given = arg.kind();
     if (given == h.param || (h.param == ArgKind::float_ && given == ArgKind::int_)) return true;
@@ -348,9 +347,7 @@ Describe<T>& Describe<T>::base() {
         copy.read = [read](void* owner, const Json& j, LoadContext& ctx) {
             read(static_cast<B*>(static_cast<T*>(owner)), j, ctx);
         };
-        copy.write = [write](const void* owner) {
-            return write(static_cast<const B*>(static_cast<const T*>(owner)));
-        };
+        copy.write = [write](const void* owner) { return write(static_cast<const B*>(static_cast<const T*>(owner))); };
         if (f.assign) {
             auto assign = f.assign;
             copy.assign = [assign](void* owner, const Arg& a) {
@@ -394,7 +391,9 @@ const TypeInfo& type_info_of() {
 
 // Plain structs with `static void describe(Fields<S>&)` read and write as JSON objects.
 template <class S>
-concept DescribedStruct = requires(Fields<S>& f) { S::describe(f); };
+concept DescribedStruct = requires(Fields<S>& f) {
+    S::describe(f);
+};
 
 template <class S>
 const FieldTable& struct_fields() {
@@ -408,7 +407,7 @@ const FieldTable& struct_fields() {
 }
 
 template <class S>
-    requires DescribedStruct<S>
+requires DescribedStruct<S>
 struct Codec<S> {
     static void read(const Json& j, S& v, LoadContext& ctx) {
         if (!j.is_object()) throw ContentError("expected an object, got " + json_type_name(j));
@@ -447,18 +446,16 @@ void register_engine_types(TypeRegistry& registry);
 
 // Inside a component class: names the type and declares its table.
 // Its objects live in the type's own pool (component_pool.h).
-#define BV_COMPONENT(T)                                                                                 \
-public:                                                                                                 \
-    static const char* static_type_name() { return #T; }                                                \
-    const ::bv::TypeInfo& type() const override;                                                        \
-    static void describe(::bv::Describe<T>& d);                                                         \
-    static void* operator new(std::size_t size) { return ::bv::component_pool<T>().allocate(size); }    \
-    static void operator delete(void* p, std::size_t size) noexcept {                                   \
-        ::bv::component_pool<T>().release(p, size);                                                     \
-    }                                                                                                   \
-    template <class>                                                                                    \
-    friend struct ::bv::HookCaller;                                                                     \
-                                                                                                        \
+#define BV_COMPONENT(T)                                                                                             \
+public:                                                                                                             \
+    static const char* static_type_name() { return #T; }                                                            \
+    const ::bv::TypeInfo& type() const override;                                                                    \
+    static void describe(::bv::Describe<T>& d);                                                                     \
+    static void* operator new(std::size_t size) { return ::bv::component_pool<T>().allocate(size); }                \
+    static void operator delete(void* p, std::size_t size) noexcept { ::bv::component_pool<T>().release(p, size); } \
+    template <class>                                                                                                \
+    friend struct ::bv::HookCaller;                                                                                 \
+                                                                                                                    \
 public:
 
 // In the component's source file, next to describe().

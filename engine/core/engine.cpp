@@ -68,9 +68,7 @@ OrderedJson arg_json(const Arg& arg) {
 }  // namespace
 
 Engine::Engine(EngineOptions options)
-    : message_cap_(options.message_cap),
-      screen_width_(options.screen_width),
-      screen_height_(options.screen_height),
+    : message_cap_(options.message_cap), screen_width_(options.screen_width), screen_height_(options.screen_height),
       random_(options.seed) {
     trace_.set_clock([this] { return frame_; }, [this] { return time_; });
 }
@@ -367,8 +365,7 @@ void Engine::run_due_work() {
             }
             const Handler* h = c->type_->handler(name);
             if (!h) continue;
-            if (trace_.enabled())
-                trace_.emit("invoke", {{"to", c->object_->path()}, {"name", name.name()}});
+            if (trace_.enabled()) trace_.emit("invoke", {{"to", c->object_->path()}, {"name", name.name()}});
             if (!message_allowed(name, *c->object_)) continue;
             const Arg none;
             if (handler_accepts(*h, none, *c, name)) h->thunk(*h, *c, none);
@@ -434,8 +431,7 @@ void Engine::end_batch() {
     std::vector<Component*> batch;
     batch.swap(batch_);
     for (Component* c : batch)
-        if (!c->awoken_ && !c->destroy_requested_ && c->object_->active_in_hierarchy_)
-            awake_component(*c);
+        if (!c->awoken_ && !c->destroy_requested_ && c->object_->active_in_hierarchy_) awake_component(*c);
 }
 
 void Engine::activation_changed(GameObject& object, bool now_active) {

@@ -28,9 +28,9 @@ namespace bv {
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void fixed_step(double dt) {}   // inside step 3, after every fixed_update()
-    virtual void end_of_frame() {}          // step 7, after destroys
-    virtual void render() {}                // step 8
+    virtual void fixed_step(double dt) {}  // inside step 3, after every fixed_update()
+    virtual void end_of_frame() {}         // step 7, after destroys
+    virtual void render() {}               // step 8
     virtual void object_destroyed(GameObject& object) {}
 };
 

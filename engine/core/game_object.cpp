@@ -99,19 +99,13 @@ void Transform::translate(const Vec3& delta, bool world_space) {
     set_position(position() + (world_space ? delta : rotation() * delta));
 }
 
-Vec3 Transform::transform_point(const Vec3& local) const {
-    return Vec3(local_to_world() * Vec4(local, 1.0f));
-}
+Vec3 Transform::transform_point(const Vec3& local) const { return Vec3(local_to_world() * Vec4(local, 1.0f)); }
 
-Vec3 Transform::inverse_transform_point(const Vec3& world) const {
-    return Vec3(world_to_local() * Vec4(world, 1.0f));
-}
+Vec3 Transform::inverse_transform_point(const Vec3& world) const { return Vec3(world_to_local() * Vec4(world, 1.0f)); }
 
 Vec3 Transform::transform_direction(const Vec3& local) const { return rotation() * local; }
 
-Vec3 Transform::inverse_transform_direction(const Vec3& world) const {
-    return glm::inverse(rotation()) * world;
-}
+Vec3 Transform::inverse_transform_direction(const Vec3& world) const { return glm::inverse(rotation()) * world; }
 
 // ---------------------------------------------------------------------------------------------
 // GameObject
@@ -268,9 +262,7 @@ void Component::set_enabled(bool on) {
     object_->engine().component_enable_changed(*this);
 }
 
-bool Component::is_active_and_enabled() const {
-    return enabled_ && object_->active_in_hierarchy() && !swept_;
-}
+bool Component::is_active_and_enabled() const { return enabled_ && object_->active_in_hierarchy() && !swept_; }
 
 void Component::send_to(GameObject& target, MessageId name, const Arg& arg) const {
     engine().send(target, name, arg, object_);
@@ -284,9 +276,7 @@ void Component::cancel_invoke() { engine().cancel_invoke(*this); }
 void Component::cancel_invoke(MessageId name) { engine().cancel_invoke(*this, name); }
 bool Component::is_invoking(MessageId name) const { return engine().is_invoking(*this, name); }
 
-RoutineId Component::start_routine(Routine routine) {
-    return engine().start_routine(*this, std::move(routine));
-}
+RoutineId Component::start_routine(Routine routine) { return engine().start_routine(*this, std::move(routine)); }
 void Component::stop_routine(RoutineId id) { engine().stop_routine(id); }
 void Component::stop_all_routines() { engine().stop_routines_of(*this); }
 

@@ -28,9 +28,8 @@ float Input::axis(std::string_view name) const {
 
 void Input::advance_frame() {
     // Touches that ended last frame are gone; the rest stand still unless an event moves them.
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == TouchPhase::ended || t.phase == TouchPhase::cancelled;
-    });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == TouchPhase::ended || t.phase == TouchPhase::cancelled; });
     for (Touch& t : touches_) {
         t.phase = TouchPhase::stationary;
         t.delta = Vec2(0.0f);

@@ -117,9 +117,7 @@ float angle_between(const Vec3& a, const Vec3& b) {
 
 Quat euler(const Vec3& degrees) { return euler(degrees.x, degrees.y, degrees.z); }
 
-Quat euler(float x, float y, float z) {
-    return angle_axis(y, kUp) * angle_axis(x, kRight) * angle_axis(z, kForward);
-}
+Quat euler(float x, float y, float z) { return angle_axis(y, kUp) * angle_axis(x, kRight) * angle_axis(z, kForward); }
 
 // With q = yaw * pitch * roll the rotated forward is (cos p sin y, -sin p, cos p cos y), and the
 // rotated right and up have heights sin r cos p and cos r cos p.

@@ -55,8 +55,7 @@ public:
     [[nodiscard]] int as_int() const { return std::get<int>(value_); }
     // An int is accepted where a float is expected.
     [[nodiscard]] float as_float() const {
-        return kind() == ArgKind::int_ ? static_cast<float>(std::get<int>(value_))
-                                       : std::get<float>(value_);
+        return kind() == ArgKind::int_ ? static_cast<float>(std::get<int>(value_)) : std::get<float>(value_);
     }
     [[nodiscard]] bool as_bool() const { return std::get<bool>(value_); }
     [[nodiscard]] const std::string& as_string() const { return std::get<std::string>(value_); }

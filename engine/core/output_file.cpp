@@ -50,10 +50,8 @@ OutputFile::OutputFile(const fs::path& target) : target_(target) {
 OutputFile::~OutputFile() { discard(); }
 
 OutputFile::OutputFile(OutputFile&& other) noexcept
-    : target_(std::move(other.target_)),
-      temporary_(std::move(other.temporary_)),
-      file_(std::exchange(other.file_, nullptr)),
-      error_(other.error_) {
+    : target_(std::move(other.target_)), temporary_(std::move(other.temporary_)),
+      file_(std::exchange(other.file_, nullptr)), error_(other.error_) {
     other.temporary_.clear();
 }
 

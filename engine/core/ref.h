@@ -33,8 +33,7 @@ public:
         if (target) token_ = static_cast<const Lifetime*>(target)->lifetime_token();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     [[nodiscard]] T* get() const { return token_.expired() ? nullptr : ptr_; }
     T* operator->() const { return get(); }

@@ -14,17 +14,11 @@ namespace bv {
     return static_cast<int>(v < lo ? lo : v > hi ? hi : v);
 }
 
-[[nodiscard]] constexpr int saturating_add(int a, int b) {
-    return clamp_to_int(static_cast<std::int64_t>(a) + b);
-}
+[[nodiscard]] constexpr int saturating_add(int a, int b) { return clamp_to_int(static_cast<std::int64_t>(a) + b); }
 
-[[nodiscard]] constexpr int saturating_sub(int a, int b) {
-    return clamp_to_int(static_cast<std::int64_t>(a) - b);
-}
+[[nodiscard]] constexpr int saturating_sub(int a, int b) { return clamp_to_int(static_cast<std::int64_t>(a) - b); }
 
-[[nodiscard]] constexpr int saturating_mul(int a, int b) {
-    return clamp_to_int(static_cast<std::int64_t>(a) * b);
-}
+[[nodiscard]] constexpr int saturating_mul(int a, int b) { return clamp_to_int(static_cast<std::int64_t>(a) * b); }
 
 // A float's whole part as an int; NaN reads as 0, values beyond int stop at its ends.
 [[nodiscard]] inline int float_to_int(float v) {

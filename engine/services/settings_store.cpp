@@ -33,9 +33,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[nodiscard]] bool valid_key(std::string_view key) {
-    return key.find('\0') == std::string_view::npos;
-}
+[[nodiscard]] bool valid_key(std::string_view key) { return key.find('\0') == std::string_view::npos; }
 
 // Keys go into log lines, where a raw NUL would cut the line short; a long one is cut.
 [[nodiscard]] std::string printable(std::string_view key) {
@@ -88,33 +86,27 @@ public:
         note_reset(key, *v, "a float", value_text(SettingValue(fallback)));
         return fallback;
     }
-    [[nodiscard]] std::string get_string(std::string_view key,
-                                         std::string_view fallback) const override {
+    [[nodiscard]] std::string get_string(std::string_view key, std::string_view fallback) const override {
         std::optional<SettingValue> v = get(key);
         if (!v) return std::string(fallback);
         if (std::string* s = std::get_if<std::string>(&*v)) return std::move(*s);
         note_reset(key, *v, "a string", value_text(SettingValue(std::string(fallback))));
         return std::string(fallback);
     }
-    [[nodiscard]] bool has_key(std::string_view key) const override {
-        return get(key).has_value();
-    }
+    [[nodiscard]] bool has_key(std::string_view key) const override { return get(key).has_value(); }
     [[nodiscard]] std::optional<SettingValue> get(std::string_view key) const final {
         if (!valid_key(key)) return std::nullopt;
         return lookup(key);
     }
 
     void set_int(std::string_view key, int value) override { write(key, SettingValue(value)); }
-    void set_float(std::string_view key, float value) override {
-        write(key, SettingValue(value));
-    }
+    void set_float(std::string_view key, float value) override { write(key, SettingValue(value)); }
     void set_string(std::string_view key, std::string_view value) override {
         write(key, SettingValue(std::string(value)));
     }
     void delete_key(std::string_view key) override {
         if (!valid_key(key)) {
-            log_error("settings: refused to delete key " + printable(key) +
-                      ": keys cannot contain NUL characters");
+            log_error("settings: refused to delete key " + printable(key) + ": keys cannot contain NUL characters");
             return;
         }
         erase(key);
@@ -139,8 +131,7 @@ protected:
 private:
     void write(std::string_view key, SettingValue value) {
         if (!valid_key(key)) {
-            log_error("settings: refused to write key " + printable(key) +
-                      ": keys cannot contain NUL characters");
+            log_error("settings: refused to write key " + printable(key) + ": keys cannot contain NUL characters");
             return;
         }
         store(key, std::move(value));
@@ -205,8 +196,7 @@ private:
 };
 
 [[nodiscard]] std::runtime_error open_error(const fs::path& file, std::string_view reason) {
-    return std::runtime_error("settings: cannot open " + file.string() + ": " +
-                              std::string(reason));
+    return std::runtime_error("settings: cannot open " + file.string() + ": " + std::string(reason));
 }
 
 [[nodiscard]] bool is_corruption(int rc) {
@@ -217,14 +207,14 @@ private:
 // Errors that will happen again however often the write is retried.
 [[nodiscard]] bool is_permanent(int rc) {
     rc &= 0xff;
-    return rc == SQLITE_TOOBIG || rc == SQLITE_RANGE || rc == SQLITE_CONSTRAINT ||
-           rc == SQLITE_MISMATCH;
+    return rc == SQLITE_TOOBIG || rc == SQLITE_RANGE || rc == SQLITE_CONSTRAINT || rc == SQLITE_MISMATCH;
 }
 
 [[nodiscard]] std::string sqlite_reason(sqlite3* db, int rc) {
     // SQLite reports a write that found no room as "disk I/O error" unless it was a short one.
     const int system_error = db ? sqlite3_system_errno(db) : 0;
-    if ((rc & 0xff) == SQLITE_FULL || ((rc & 0xff) == SQLITE_IOERR && (system_error == ENOSPC || system_error == EDQUOT)))
+    if ((rc & 0xff) == SQLITE_FULL ||
+        ((rc & 0xff) == SQLITE_IOERR && (system_error == ENOSPC || system_error == EDQUOT)))
         return "the disk is full (code " + std::to_string(rc) + ")";
     std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return text + " (code " + std::to_string(rc) + ")";
@@ -281,14 +271,13 @@ void create_parent_folders(const fs::path& file) {
     const fs::path aside = unused_corrupt_name(file);
     fs::rename(file, aside, ec);
     if (ec)
-        throw open_error(file, "it is unreadable and could not be moved aside to " +
-                                   aside.string() + ": " + ec.message());
+        throw open_error(file,
+                         "it is unreadable and could not be moved aside to " + aside.string() + ": " + ec.message());
     for (std::string_view side : {"-wal", "-journal"}) {
         const fs::path from = with_suffix(file, side);
         if (!fs::exists(from, ec)) continue;
         fs::rename(from, with_suffix(aside, side), ec);
-        if (ec)
-            throw open_error(file, "could not move " + from.string() + " aside: " + ec.message());
+        if (ec) throw open_error(file, "could not move " + from.string() + " aside: " + ec.message());
     }
     // The shared-memory file only indexes the log and is rebuilt from it.
     fs::remove(with_suffix(file, "-shm"), ec);
@@ -307,12 +296,15 @@ void create_parent_folders(const fs::path& file) {
 }
 
 // SQLite's running checksum over 8-byte steps, in the byte order the magic names.
-void wal_checksum(const unsigned char* data, std::size_t size, bool big_endian, std::uint32_t& s0,
-                  std::uint32_t& s1) {
+void wal_checksum(const unsigned char* data, std::size_t size, bool big_endian, std::uint32_t& s0, std::uint32_t& s1) {
     for (std::size_t i = 0; i + 8 <= size; i += 8) {
         const unsigned char* p = data + i;
-        std::uint32_t x0 = big_endian ? read_be32(p) : (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
-        std::uint32_t x1 = big_endian ? read_be32(p + 4) : (std::uint32_t{p[7]} << 24) | (std::uint32_t{p[6]} << 16) | (std::uint32_t{p[5]} << 8) | p[4];
+        std::uint32_t x0 =
+            big_endian ? read_be32(p)
+                       : (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[1]} << 8) | p[0];
+        std::uint32_t x1 =
+            big_endian ? read_be32(p + 4)
+                       : (std::uint32_t{p[7]} << 24) | (std::uint32_t{p[6]} << 16) | (std::uint32_t{p[5]} << 8) | p[4];
         s0 += x0 + s1;
         s1 += x1 + s0;
     }
@@ -439,8 +431,7 @@ struct Unusable {
 
 [[nodiscard]] bool has_expected_columns(sqlite3* db) {
     sqlite3_stmt* raw = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &raw, nullptr) != SQLITE_OK)
-        return false;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(settings)", -1, &raw, nullptr) != SQLITE_OK) return false;
     Statement s(raw);
     std::set<std::string> columns;
     bool key_is_primary = false;
@@ -462,11 +453,9 @@ struct Unusable {
 
 // Opens and checks the file. Throws for errors of the surroundings (folder, permissions, locks);
 // returns Unusable when the file's content is the problem.
-[[nodiscard]] std::variant<Connection, Unusable> try_open(const fs::path& file,
-                                                         const SqliteSettingsOptions& options) {
+[[nodiscard]] std::variant<Connection, Unusable> try_open(const fs::path& file, const SqliteSettingsOptions& options) {
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
     sqlite3_extended_result_codes(raw, 1);
@@ -483,9 +472,7 @@ struct Unusable {
     if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
     if (check != "ok") return Unusable{"integrity check failed: " + check};
     std::string table;
-    rc = query_text(raw,
-                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'settings'",
-                    table);
+    rc = query_text(raw, "SELECT name FROM sqlite_master WHERE type = 'table' AND name = 'settings'", table);
     if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
     if (!table.empty() && !has_expected_columns(raw))
         return Unusable{"it holds a \"settings\" table of another layout"};
@@ -494,8 +481,8 @@ struct Unusable {
     rc = query_text(raw, "PRAGMA journal_mode=WAL", mode);
     if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
     if (mode != "wal")
-        log_warning("settings: " + file.string() + " cannot use a write-ahead log (journal mode " +
-                    mode + "); writes stay durable but are slower");
+        log_warning("settings: " + file.string() + " cannot use a write-ahead log (journal mode " + mode +
+                    "); writes stay durable but are slower");
     rc = sqlite3_exec(raw, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) throw open_error(file, sqlite_reason(raw, rc));
     rc = sqlite3_exec(raw,
@@ -584,8 +571,8 @@ public:
         if (!has_pending()) return;
         const std::size_t count = pending_.size() + (pending_clear_ ? 1 : 0);
         if (!flush())
-            log_error("settings: " + std::to_string(count) + " changes could not be saved to " +
-                      file_.string() + " (" + last_error_ + ") and are lost");
+            log_error("settings: " + std::to_string(count) + " changes could not be saved to " + file_.string() + " (" +
+                      last_error_ + ") and are lost");
     }
 
     [[nodiscard]] std::vector<std::pair<std::string, SettingValue>> all() const override {
@@ -601,8 +588,8 @@ public:
                     merged.emplace(std::move(key), std::move(*v));
             }
             if (rc != SQLITE_DONE)
-                warn_once(kListingKey, "settings: could not list " + file_.string() + ": " +
-                                  sqlite_reason(c_.db.get(), rc));
+                warn_once(kListingKey,
+                          "settings: could not list " + file_.string() + ": " + sqlite_reason(c_.db.get(), rc));
         }
         for (const auto& [key, change] : pending_) {
             if (change)
@@ -622,14 +609,12 @@ protected:
         int rc = sqlite3_step(use.get());
         if (rc == SQLITE_ROW) return decode(use.get(), 0, 1, key);
         if (rc != SQLITE_DONE)
-            warn_once(key, "settings: could not read key " + printable(key) + " from " +
-                               file_.string() + ": " + sqlite_reason(c_.db.get(), rc));
+            warn_once(key, "settings: could not read key " + printable(key) + " from " + file_.string() + ": " +
+                               sqlite_reason(c_.db.get(), rc));
         return std::nullopt;
     }
 
-    void store(std::string_view key, SettingValue value) override {
-        change(key, Change(std::move(value)));
-    }
+    void store(std::string_view key, SettingValue value) override { change(key, Change(std::move(value))); }
     void erase(std::string_view key) override { change(key, std::nullopt); }
 
     void checkpoint() override {
@@ -695,8 +680,7 @@ private:
                 const std::string& text = std::get<std::string>(*c);
                 rc = sqlite3_bind_text(st, 2, "string", -1, SQLITE_STATIC);
                 if (rc == SQLITE_OK)
-                    rc = sqlite3_bind_text64(st, 3, text.data(), text.size(), SQLITE_STATIC,
-                                             SQLITE_UTF8);
+                    rc = sqlite3_bind_text64(st, 3, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
             }
         }
         if (rc == SQLITE_OK) {
@@ -742,8 +726,7 @@ private:
         pending_clear_ = false;
         if (failing_) {
             failing_ = false;
-            log_info("settings: saved " + std::to_string(count) + " delayed changes to " +
-                     file_.string());
+            log_info("settings: saved " + std::to_string(count) + " delayed changes to " + file_.string());
         }
         return true;
     }
@@ -752,13 +735,13 @@ private:
     void note_failure(const std::string& what) {
         if (failing_) return;
         failing_ = true;
-        log_error("settings: could not save " + what + " to " + file_.string() + " (" +
-                  last_error_ + "); keeping changes in memory and retrying with the next write");
+        log_error("settings: could not save " + what + " to " + file_.string() + " (" + last_error_ +
+                  "); keeping changes in memory and retrying with the next write");
     }
 
     void log_refused(std::string_view key) {
-        log_error("settings: could not save key " + printable(key) + " to " + file_.string() +
-                  " (" + last_error_ + "); the write was dropped");
+        log_error("settings: could not save key " + printable(key) + " to " + file_.string() + " (" + last_error_ +
+                  "); the write was dropped");
     }
 
     // A row edited from outside can hold a value that does not fit its type: it reads as
@@ -779,13 +762,11 @@ private:
             return SettingValue(std::numeric_limits<float>::quiet_NaN());
         } else if (type == "string" && storage == SQLITE_TEXT) {
             const unsigned char* text = sqlite3_column_text(st, value_col);
-            return SettingValue(std::string(
-                text ? reinterpret_cast<const char*>(text) : "",
-                static_cast<std::size_t>(sqlite3_column_bytes(st, value_col))));
+            return SettingValue(std::string(text ? reinterpret_cast<const char*>(text) : "",
+                                            static_cast<std::size_t>(sqlite3_column_bytes(st, value_col))));
         }
         warn_once(key, "settings: ignoring key " + printable(key) + " in " + file_.string() +
-                           ": its stored value does not fit its type \"" + std::string(type) +
-                           "\"");
+                           ": its stored value does not fit its type \"" + std::string(type) + "\"");
         return std::nullopt;
     }
 
@@ -845,8 +826,7 @@ void create_store(const fs::path& file, const SqliteSettingsOptions& options) {
     sync_directory(file.parent_path());
 }
 
-std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file,
-                                                    const SqliteSettingsOptions& options) {
+std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file, const SqliteSettingsOptions& options) {
     create_parent_folders(file);
     std::error_code ec;
     const bool existed = fs::exists(file, ec);
@@ -859,8 +839,8 @@ std::unique_ptr<SettingsStore> open_sqlite_settings(const fs::path& file,
     if (Unusable* bad = std::get_if<Unusable>(&opened)) {
         const std::string reason = bad->reason;
         const fs::path aside = move_aside(file);
-        log_error("settings: " + file.string() + " is corrupt or not a settings file (" + reason +
-                  "); moved it to " + aside.string() + " and started with empty settings");
+        log_error("settings: " + file.string() + " is corrupt or not a settings file (" + reason + "); moved it to " +
+                  aside.string() + " and started with empty settings");
         opened = try_open(file, options);
         if (Unusable* again = std::get_if<Unusable>(&opened))
             throw open_error(file, "a fresh file is unusable too: " + again->reason);

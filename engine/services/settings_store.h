@@ -23,8 +23,7 @@ public:
 
     [[nodiscard]] virtual int get_int(std::string_view key, int fallback = 0) const = 0;
     [[nodiscard]] virtual float get_float(std::string_view key, float fallback = 0.0f) const = 0;
-    [[nodiscard]] virtual std::string get_string(std::string_view key,
-                                                 std::string_view fallback = {}) const = 0;
+    [[nodiscard]] virtual std::string get_string(std::string_view key, std::string_view fallback = {}) const = 0;
     [[nodiscard]] virtual bool has_key(std::string_view key) const = 0;
     [[nodiscard]] virtual std::optional<SettingValue> get(std::string_view key) const = 0;
 
@@ -61,8 +60,8 @@ struct SqliteSettingsOptions {
     // How long a write waits for another process holding the file's write lock.
     int busy_timeout_ms = 2000;
 };
-[[nodiscard]] std::unique_ptr<SettingsStore> open_sqlite_settings(
-    const std::filesystem::path& file, const SqliteSettingsOptions& options);
+[[nodiscard]] std::unique_ptr<SettingsStore> open_sqlite_settings(const std::filesystem::path& file,
+                                                                  const SqliteSettingsOptions& options);
 
 // The user's data folder: $XDG_DATA_HOME/brenvale, else ~/.local/share/brenvale.
 std::filesystem::path default_data_dir();

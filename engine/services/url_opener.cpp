@@ -29,12 +29,17 @@ constexpr std::size_t kMaxUrlBytes = 2048;
 [[nodiscard]] bool is_valid_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c >= 0xc2 && c <= 0xdf) ? 2 : (c >= 0xe0 && c <= 0xef) ? 3 : (c >= 0xf0 && c <= 0xf4) ? 4 : 0;
+        const std::size_t n = c < 0x80                   ? 1
+                              : (c >= 0xc2 && c <= 0xdf) ? 2
+                              : (c >= 0xe0 && c <= 0xef) ? 3
+                              : (c >= 0xf0 && c <= 0xf4) ? 4
+                                                         : 0;
         if (n == 0 || i + n > s.size()) return false;
         for (std::size_t k = 1; k < n; ++k)
             if ((static_cast<unsigned char>(s[i + k]) & 0xc0) != 0x80) return false;
         const auto c1 = n > 1 ? static_cast<unsigned char>(s[i + 1]) : 0;
-        if ((c == 0xe0 && c1 < 0xa0) || (c == 0xed && c1 >= 0xa0) || (c == 0xf0 && c1 < 0x90) || (c == 0xf4 && c1 >= 0x90))
+        if ((c == 0xe0 && c1 < 0xa0) || (c == 0xed && c1 >= 0xa0) || (c == 0xf0 && c1 < 0x90) ||
+            (c == 0xf4 && c1 >= 0x90))
             return false;
         i += n;
     }
@@ -92,7 +97,8 @@ bool UrlOpener::open_url(std::string_view url) {
                                    url[scheme.size() + 3] == '/'))
         why = "no host";
     if (!why.empty()) {
-        log_warning("refused to open URL with scheme \"" + (scheme.empty() ? shown_scheme(url) : scheme) + "\": " + why);
+        log_warning("refused to open URL with scheme \"" + (scheme.empty() ? shown_scheme(url) : scheme) +
+                    "\": " + why);
         return false;
     }
 

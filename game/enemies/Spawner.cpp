@@ -39,9 +39,9 @@ void Spawner::update() {
         }
         return;
     }
-    const bv::Vec3 at = transform().position() + bv::Vec3(static_cast<float>(random_int(-Radiun, Radiun - 1)),
-                                                          kDropHeight,
-                                                          static_cast<float>(random_int(-Radiun, Radiun - 1)));
+    const bv::Vec3 at =
+        transform().position() + bv::Vec3(static_cast<float>(random_int(-Radiun, Radiun - 1)), kDropHeight,
+                                          static_cast<float>(random_int(-Radiun, Radiun - 1)));
     bv::GameObject& copy = bv::instantiate(engine(), *what, at, bv::Quat{1.0f, 0.0f, 0.0f, 0.0f});
     if (bv::GameObject* p = parent.get()) copy.set_parent(p);
     const float s = static_cast<float>(random_int(kSmallest, kLargest));

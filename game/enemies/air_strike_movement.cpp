@@ -36,7 +36,8 @@ void air_strike_movement::start() {
     final_pos = p + kFlyBeyond * d;
     transform().set_position(start_pos);
     transform().look_at(p);
-    if (bv::GameObject* announcer = e.find_with_tag("interactive_sound")) send_to(*announcer, "play_request_air_support");
+    if (bv::GameObject* announcer = e.find_with_tag("interactive_sound"))
+        send_to(*announcer, "play_request_air_support");
     invoke("make_runable", kRunAfter);
     e.destroy(game_object(), kLifetime);
 }

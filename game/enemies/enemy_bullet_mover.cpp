@@ -15,9 +15,7 @@ void enemy_bullet_mover::describe(bv::Describe<enemy_bullet_mover>& d) {
     d.field("is_rocket", &enemy_bullet_mover::is_rocket);
 }
 
-float enemy_bullet_mover::bullet_damage_of_level(int level) {
-    return static_cast<float>(bv::clamp(level / 2, 2, 5));
-}
+float enemy_bullet_mover::bullet_damage_of_level(int level) { return static_cast<float>(bv::clamp(level / 2, 2, 5)); }
 
 void enemy_bullet_mover::face_target() {
     bv::Transform& t = transform();

@@ -33,8 +33,8 @@ class enemy_controller : public bv::Component {
     static constexpr int kClipCount = 8;
 
     static constexpr int kFullHealth = 100;
-    static constexpr int kUnarmedHit = 50;      // a "Bullet" without a damage component
-    static constexpr int kHeavyHitAbove = 80;   // a heavier "Bullet" blasts the other soldiers
+    static constexpr int kUnarmedHit = 50;     // a "Bullet" without a damage component
+    static constexpr int kHeavyHitAbove = 80;  // a heavier "Bullet" blasts the other soldiers
     static constexpr float kBlastReach = 15.0f;
     static constexpr int kBlastHit = 100;
     static constexpr int kDirectHit = 200;

@@ -64,7 +64,8 @@ void enemy_spawner::start() {
     waves_completed = false;
     can_gen_enemies = false;
     current_wave = 0;
-    if (bv::GameObject* env = engine().find_with_tag("env")) start_positions_script = env->get_component<array_start_pos>();
+    if (bv::GameObject* env = engine().find_with_tag("env"))
+        start_positions_script = env->get_component<array_start_pos>();
     const array_start_pos* record = start_positions_script.get();
     max_start_pos = record ? static_cast<int>(record->array_enemy_pos.size()) : 0;
 }

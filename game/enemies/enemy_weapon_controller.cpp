@@ -75,7 +75,8 @@ bv::GameObject* enemy_weapon_controller::fire(const bv::Asset<bv::Template>& pro
     if (!made) return nullptr;
     const bv::Vec3 muzzle = bullet_pos ? bullet_pos->transform().position() : transform().position();
     bv::GameObject& copy = bv::instantiate(engine(), *made, muzzle, bv::Quat{1.0f, 0.0f, 0.0f, 0.0f});
-    const bv::Vec3 aim = player_pos + bv::Vec3(static_cast<float>(random_int(0, 3)), static_cast<float>(random_int(0, 3)), 0.0f);
+    const bv::Vec3 aim =
+        player_pos + bv::Vec3(static_cast<float>(random_int(0, 3)), static_cast<float>(random_int(0, 3)), 0.0f);
     if (enemy_bullet_mover* mover = copy.get_component<enemy_bullet_mover>()) mover->target = aim;
     return &copy;
 }

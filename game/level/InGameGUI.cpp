@@ -36,7 +36,8 @@ struct MilestoneReward {
 };
 
 // Paid when the level that raises "levels_unlocked" from `unlocked_before` is won.
-constexpr std::array<MilestoneReward, 6> kMilestones{{{3, 1, 1}, {5, 1, 2}, {13, 1, 2}, {22, 2, 1}, {31, 1, 3}, {45, 1, 1}}};
+constexpr std::array<MilestoneReward, 6> kMilestones{
+    {{3, 1, 1}, {5, 1, 2}, {13, 1, 2}, {22, 2, 1}, {31, 1, 3}, {45, 1, 1}}};
 
 constexpr int kShareReward = 100;
 constexpr bv::Color kTimeWarningColor{1.0f, 0.0f, 0.0f, 1.0f};
@@ -385,7 +386,8 @@ void InGameGUI::calculate_scores() {
     if (level_no == 1) {
         // The first level pays more so that a new player can afford an upgrade at once.
         time_remain = 60.0f;
-        total_coins = bv::clamp_to_int(std::int64_t{current_score} + current_more_than + 2 * std::int64_t{add_bullets} + 60);
+        total_coins =
+            bv::clamp_to_int(std::int64_t{current_score} + current_more_than + 2 * std::int64_t{add_bullets} + 60);
     } else {
         total_coins = bv::clamp_to_int(
             (std::int64_t{current_score} + current_more_than + add_bullets + bv::float_to_int(time_remain)) / 2);
@@ -422,8 +424,10 @@ void InGameGUI::calculate_scores() {
 bv::Routine InGameGUI::show_reward(int medi_kit_rewarded, int air_strike_rewarded) {
     co_await bv::until([] { return level_success::is_effect_completed; });
     bv::Settings& settings = engine().settings();
-    settings.set_int(progress::medic_pack_count, bv::saturating_add(settings.get_int(progress::medic_pack_count), medi_kit_rewarded));
-    settings.set_int(progress::air_strike_count, bv::saturating_add(settings.get_int(progress::air_strike_count), air_strike_rewarded));
+    settings.set_int(progress::medic_pack_count,
+                     bv::saturating_add(settings.get_int(progress::medic_pack_count), medi_kit_rewarded));
+    settings.set_int(progress::air_strike_count,
+                     bv::saturating_add(settings.get_int(progress::air_strike_count), air_strike_rewarded));
     settings.checkpoint();
     set_shown(reward_panel, true);
     set_label(item_1_reward, std::to_string(medi_kit_rewarded));
@@ -596,7 +600,8 @@ void InGameGUI::set_items_gui_values(int air_strike_value, int medic_pack_value,
 
 void InGameGUI::refresh_values() {
     if (bv::GameObject* o = store_controller.get())
-        if (store_item_controller* items = o->get_component<store_item_controller>()) items->calculate_variable_values();
+        if (store_item_controller* items = o->get_component<store_item_controller>())
+            items->calculate_variable_values();
 }
 
 void InGameGUI::open_store_from_hud() {

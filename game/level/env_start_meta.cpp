@@ -33,17 +33,15 @@ void env_start_meta::start() {
     int index = k;
 
     switch (start_effects_type) {
-    case start_effects::random:
-        break;
-    case start_effects::random_after:
-        if (listed && level <= random_after_no) index = public_seq_array[static_cast<std::size_t>(level)];
-        break;
-    case start_effects::public_seq:
-        if (listed && public_seq_array[static_cast<std::size_t>(level)] != -1)
-            index = public_seq_array[static_cast<std::size_t>(level)];
-        break;
-    case start_effects::seq:
-        return;
+        case start_effects::random: break;
+        case start_effects::random_after:
+            if (listed && level <= random_after_no) index = public_seq_array[static_cast<std::size_t>(level)];
+            break;
+        case start_effects::public_seq:
+            if (listed && public_seq_array[static_cast<std::size_t>(level)] != -1)
+                index = public_seq_array[static_cast<std::size_t>(level)];
+            break;
+        case start_effects::seq: return;
     }
     // A list entry that names no sky (such as -1 in the levels that follow the list without the
     // -1 test) falls back to the random sky rather than reading past the lists.

@@ -77,8 +77,8 @@ std::vector<std::string> level_record_problems(const bv::Json& f) {
         out.push_back("require_score " + std::to_string(required) + ": cannot be reached with " +
                       std::to_string(bullets) + " bullets (from 1 to " + std::to_string(reachable) + ")");
     if (rings < 0 || rings > bullets)
-        out.push_back("more_than_rings " + std::to_string(rings) + ": the high hits needed must lie between 0 and the " +
-                      std::to_string(bullets) + " bullets");
+        out.push_back("more_than_rings " + std::to_string(rings) +
+                      ": the high hits needed must lie between 0 and the " + std::to_string(bullets) + " bullets");
     if (value < 1 || value > 11) out.push_back("more_than_value " + std::to_string(value) + ": a hit scores 1 to 11");
     if (save < 0 || save > 3 * std::max<std::int64_t>(0, bullets))
         out.push_back("save_bullets " + std::to_string(save) + ": at most 3 bonus bullets come with each of " +

@@ -70,9 +70,10 @@ void level_success::set_game_values(bool is_score_reached, bool is_more_rings_re
     set_label(total_scores, std::to_string(total_score));
 
     star_counter = 0;
-    const std::pair<bool, Goal> goals[] = {
-        {is_score_reached, score_goal}, {is_more_rings_reached, rings_goal},
-        {is_add_bullets_reached, bullets_goal}, {is_time_saved, time_goal}};
+    const std::pair<bool, Goal> goals[] = {{is_score_reached, score_goal},
+                                           {is_more_rings_reached, rings_goal},
+                                           {is_add_bullets_reached, bullets_goal},
+                                           {is_time_saved, time_goal}};
     for (const auto& [met, goal] : goals)
         if (met) {
             ++star_counter;

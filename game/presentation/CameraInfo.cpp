@@ -13,7 +13,7 @@ std::span<const std::string_view> enum_names(DepthTextureMode) {
 
 std::span<const std::string_view> enum_names(RenderingPath) {
     static constexpr std::array<std::string_view, 5> kNames{"UsePlayerSettings", "VertexLit", "Forward",
-                                                           "DeferredLighting", "DeferredShading"};
+                                                            "DeferredLighting", "DeferredShading"};
     return kNames;
 }
 

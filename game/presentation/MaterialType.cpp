@@ -7,8 +7,8 @@ namespace game {
 BV_DEFINE_COMPONENT(MaterialType)
 
 std::span<const std::string_view> enum_names(MaterialTypeEnum) {
-    static constexpr std::array<std::string_view, 10> kNames{"Plaster", "Metall", "Folliage", "Rock", "Wood",
-                                                            "Brick",   "Concrete", "Dirt",   "Glass", "Water"};
+    static constexpr std::array<std::string_view, 10> kNames{"Plaster", "Metall",   "Folliage", "Rock",  "Wood",
+                                                             "Brick",   "Concrete", "Dirt",     "Glass", "Water"};
     return kNames;
 }
 

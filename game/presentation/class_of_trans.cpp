@@ -4,8 +4,6 @@ namespace game {
 
 BV_DEFINE_COMPONENT(class_of_trans)
 
-void class_of_trans::describe(bv::Describe<class_of_trans>& d) {
-    d.field("trasn", &class_of_trans::trasn);
-}
+void class_of_trans::describe(bv::Describe<class_of_trans>& d) { d.field("trasn", &class_of_trans::trasn); }
 
 }  // namespace game

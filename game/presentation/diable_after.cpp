@@ -14,8 +14,10 @@ void diable_after::describe(bv::Describe<diable_after>& d) {
 
 void diable_after::on_enable() {
     // Each activation starts a fresh timer; the previous one died with the deactivation.
-    if (is_destroy) engine().destroy(game_object(), destroy_after);
-    else start_routine(hide_later(disable_after));
+    if (is_destroy)
+        engine().destroy(game_object(), destroy_after);
+    else
+        start_routine(hide_later(disable_after));
 }
 
 bv::Routine diable_after::hide_later(float seconds) {

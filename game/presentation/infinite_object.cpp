@@ -8,7 +8,9 @@ BV_DEFINE_COMPONENT(infinite_object)
 
 bool infinite_object::objCreated = false;
 
-void infinite_object::describe(bv::Describe<infinite_object>& d) { d.static_field("objCreated", &infinite_object::objCreated); }
+void infinite_object::describe(bv::Describe<infinite_object>& d) {
+    d.static_field("objCreated", &infinite_object::objCreated);
+}
 
 void infinite_object::awake() {
     if (objCreated) {

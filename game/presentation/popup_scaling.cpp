@@ -86,9 +86,12 @@ void popup_scaling::update() {
     }
     blend_scale();
     if (is_sound_depended) {
-        if (!paced_by_sound_) incrementStep += speed * delta_time();
-        else if (sound_time <= 0.0f) incrementStep = 1.0f;  // no length to pace by: done at once
-        else incrementStep += delta_time() / sound_time;
+        if (!paced_by_sound_)
+            incrementStep += speed * delta_time();
+        else if (sound_time <= 0.0f)
+            incrementStep = 1.0f;  // no length to pace by: done at once
+        else
+            incrementStep += delta_time() / sound_time;
         if (incrementStep >= 0.3f && !once) {
             once = true;
             if (sound_end_effect) {

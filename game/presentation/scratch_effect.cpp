@@ -24,9 +24,7 @@ void scratch_effect::describe(bv::Describe<scratch_effect>& d) {
 namespace {
 // Progress over an authored duration; a duration of 0 or less is over at once (and never
 // divides 0 by 0 while the game is paused).
-float advance(float progress, float dt, float duration) {
-    return duration <= 0.0f ? 1.0f : progress + dt / duration;
-}
+float advance(float progress, float dt, float duration) { return duration <= 0.0f ? 1.0f : progress + dt / duration; }
 }  // namespace
 
 void scratch_effect::start() {

@@ -37,8 +37,10 @@ void testing1::update() {
     if (now.x == goal.x) {
         // Turn: the next leg keeps the height and depth of this moment.
         flag_reached = !flag_reached;
-        if (flag_reached) start_pos = bv::Vec3{start_x, now.y, now.z};
-        else end_pos = bv::Vec3{final_x, now.y, now.z};
+        if (flag_reached)
+            start_pos = bv::Vec3{start_x, now.y, now.z};
+        else
+            end_pos = bv::Vec3{final_x, now.y, now.z};
     }
 }
 

@@ -42,8 +42,7 @@ public:
     static void set_mInstance(bv::Component* value) { _mInstance = bv::Ref<T>(dynamic_cast<T*>(value)); }
 
     static void register_instance_static() {
-        bv::add_static(bv::StaticEntry{std::string(T::static_type_name()) + "._mInstance",
-                                       [] { _mInstance.reset(); },
+        bv::add_static(bv::StaticEntry{std::string(T::static_type_name()) + "._mInstance", [] { _mInstance.reset(); },
                                        [] { return bv::Json(_mInstance.get() != nullptr); }});
     }
 

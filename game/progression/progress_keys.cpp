@@ -6,9 +6,7 @@ namespace game::progress {
 
 std::string shield_key(int armour) { return "shield_" + std::to_string(armour); }
 
-std::string weapons_unlocked_key(std::string_view weapon) {
-    return "weapons_unlocked_" + std::string(weapon);
-}
+std::string weapons_unlocked_key(std::string_view weapon) { return "weapons_unlocked_" + std::string(weapon); }
 
 std::string weapon_stat_key(int weapon, std::string_view stat) {
     return "weapon_" + std::to_string(weapon) + "_" + std::string(stat);

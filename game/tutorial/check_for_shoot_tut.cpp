@@ -28,7 +28,8 @@ void check_for_shoot_tut::update() {
     const bv::Ray ray = cam->screen_point_to_ray(centre);
     // Layer 8 holds what the watch sees through.
     constexpr std::uint32_t kWatchLayers = static_cast<std::uint32_t>(-257);
-    std::optional<bv::RaycastHit> hit = bv::raycast(engine(), ray.origin, ray.direction * 2000.0f, 2000.0f, kWatchLayers);
+    std::optional<bv::RaycastHit> hit =
+        bv::raycast(engine(), ray.origin, ray.direction * 2000.0f, 2000.0f, kWatchLayers);
     if (!hit || !hit->object || hit->object->tag() != "shooting_target") return;
     const target_controller* target = hit->object->get_component<target_controller>();
     if (!target || target->bullet_hit_at(hit->point.x, hit->point.y, hit->point.z) != rings::kTutorialAim) return;

@@ -21,8 +21,10 @@ void tut_manager::describe(bv::Describe<tut_manager>& d) {
 }
 
 void tut_manager::custom_start() {
-    if (bv::Camera* cam = bv::main_camera(engine())) main_camera_obj = &cam->game_object();
-    else main_camera_obj = engine().find_with_tag("MainCamera");
+    if (bv::Camera* cam = bv::main_camera(engine()))
+        main_camera_obj = &cam->game_object();
+    else
+        main_camera_obj = engine().find_with_tag("MainCamera");
     if (GameManager::level_no <= 3) send_hint_effect();
 }
 

@@ -37,14 +37,15 @@ void ExplosionObject::start() {
     for (int i = 0; i < Num; ++i) {
         const bv::Vec3 offset =
             bv::Vec3(static_cast<float>(random_int(-10, 9)), static_cast<float>(random_int(-10, 19)),
-                     static_cast<float>(random_int(-10, 9))) / 10.0f;
+                     static_cast<float>(random_int(-10, 9))) /
+            10.0f;
         bv::GameObject& copy = bv::instantiate(engine(), *piece, t.position() + offset, t.rotation());
         engine().destroy(copy, LifeTimeObject);
         const int s = piece_size();
         if (s >= 1) copy.transform().set_local_scale(bv::Vec3(static_cast<float>(s)));
         if (bv::RigidBody* body = copy.get_component<bv::RigidBody>())
-            body->add_force({random_real(-Force.x, Force.x), random_real(-Force.y, Force.y),
-                             random_real(-Force.z, Force.z)});
+            body->add_force(
+                {random_real(-Force.x, Force.x), random_real(-Force.y, Force.y), random_real(-Force.z, Force.z)});
     }
 }
 

@@ -94,8 +94,10 @@ void FPSController::update() {
 
     if (Noise) {
         const auto t = static_cast<float>(time());
-        noisedeltaX += scale * ((noiseX * std::cos(t) * static_cast<float>(random_int(-10, 9)) / 5.0f - noisedeltaX) / 100.0f);
-        noisedeltaY += scale * ((noiseY * std::sin(t) * static_cast<float>(random_int(-10, 9)) / 5.0f - noisedeltaY) / 100.0f);
+        noisedeltaX +=
+            scale * ((noiseX * std::cos(t) * static_cast<float>(random_int(-10, 9)) / 5.0f - noisedeltaX) / 100.0f);
+        noisedeltaY +=
+            scale * ((noiseY * std::sin(t) * static_cast<float>(random_int(-10, 9)) / 5.0f - noisedeltaY) / 100.0f);
     } else {
         noisedeltaX = 0.0f;
         noisedeltaY = 0.0f;
@@ -148,8 +150,8 @@ void FPSController::fixed_update() {
     bv::Camera* c = FPSCamera.get();
     if (!c) return;
     const auto t = static_cast<float>(engine().fixed_time());
-    const bv::Vec3 bob{amplitude * 0.2f * std::sin(frequency * 5.0f * t), amplitude * 0.3f * std::cos(frequency * 10.0f * t),
-                       0.0f};
+    const bv::Vec3 bob{amplitude * 0.2f * std::sin(frequency * 5.0f * t),
+                       amplitude * 0.3f * std::cos(frequency * 10.0f * t), 0.0f};
     bv::Transform& view = c->transform();
     view.set_local_position(bv::lerp(view.local_position(), localCameraPositionTemp + bob, 3.0f * step));
     const bv::Quat rest = bv::euler(bv::to_euler(localCameraRotationTemp) + localCameraRotationOffset);

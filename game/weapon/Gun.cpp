@@ -278,8 +278,7 @@ void Gun::state_step(bv::Animation& anim) {
                 }
             }
             return;
-        default:
-            return;
+        default: return;
     }
 }
 
@@ -387,7 +386,8 @@ void Gun::Shoot() {
         target_controller* board = target->get_component<target_controller>();
         if (guided_golden_shot::is_auto_shot) {
             if (board)
-                if (const bv::GameObject* centre = board->center_transform.get()) hit.point = centre->transform().position();
+                if (const bv::GameObject* centre = board->center_transform.get())
+                    hit.point = centre->transform().position();
             guided_golden_shot::is_auto_shot = false;
         }
         if (board) ring_score = board->bullet_hit_at(hit.point.x, hit.point.y, hit.point.z);
@@ -400,7 +400,8 @@ void Gun::Shoot() {
     } else if (target->compare_tag("blocker")) {
         if (const bv::Template* bullet = player_bullet.get())
             if (const bv::GameObject* muzzle = MissileOuter.get()) {
-                bv::GameObject& copy = bv::instantiate(e, *bullet, muzzle->transform().position(), bv::Quat(1, 0, 0, 0));
+                bv::GameObject& copy =
+                    bv::instantiate(e, *bullet, muzzle->transform().position(), bv::Quat(1, 0, 0, 0));
                 for (const auto& c : copy.components()) {
                     (void)bv::set_field(*c, "target_object", bv::Arg(target));
                     (void)bv::set_field(*c, "target", bv::Arg(p));

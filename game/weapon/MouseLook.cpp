@@ -214,7 +214,8 @@ bool MouseLook::handle_touches(float step) {
             }
             if (!do_not_move_bool && t.phase == bv::TouchPhase::moved && t.finger_id == slider_finger_id &&
                 axes == MouseXAndY) {
-                if (const bv::Camera* main = bv::main_camera(e)) sensitivityX = sensitivityY = main->field_of_view / 150.0f;
+                if (const bv::Camera* main = bv::main_camera(e))
+                    sensitivityX = sensitivityY = main->field_of_view / 150.0f;
                 wobble_x();
                 rotationXtemp += t.delta.x * sensitivityX * sensitivity + noisedeltaX;
                 rotationX = bv::clamp(ease(rotationX, rotationXtemp), minimumX, maximumX);
@@ -256,8 +257,8 @@ void MouseLook::update() {
         const bv::Touch* t = e.input().find_touch(slider_finger_id);
         if (!t || ended(*t)) cancel_aim();
     }
-    if (fixed_frame_ != e.frame_count() && is_flag_ignore_limit && tut_end && !golden_effect_controller::is_golden_bullet &&
-        playing() && touches_frame_ != e.frame_count()) {
+    if (fixed_frame_ != e.frame_count() && is_flag_ignore_limit && tut_end &&
+        !golden_effect_controller::is_golden_bullet && playing() && touches_frame_ != e.frame_count()) {
         touches_frame_ = e.frame_count();
         if (handle_touches(e.fixed_delta_time())) clamp_targets();
     }
@@ -275,7 +276,8 @@ void MouseLook::update() {
         if (rotationX < -360.0f) rotationX += 360.0f;
         if (rotationX > 360.0f) rotationX -= 360.0f;
         bv::Transform& view = transform();
-        view.set_local_rotation(bv::slerp(view.local_rotation(), bv::euler(-rotationY, rotationX, 0.0f), 5.0f * delta_time()));
+        view.set_local_rotation(
+            bv::slerp(view.local_rotation(), bv::euler(-rotationY, rotationX, 0.0f), 5.0f * delta_time()));
     }
 
     if (check_for_anim_com) {

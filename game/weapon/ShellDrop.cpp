@@ -31,8 +31,7 @@ void ShellDrop::on_collision_enter(const bv::Collision& collision) {
     if (source && !Sounds.empty())
         source->play_one_shot(Sounds[static_cast<std::size_t>(random_int(0, static_cast<int>(Sounds.size()) - 1))]);
     if (const bv::Template* effect = ParticleHit.get()) {
-        bv::GameObject& copy =
-            bv::instantiate(engine(), *effect, transform().position(), transform().rotation());
+        bv::GameObject& copy = bv::instantiate(engine(), *effect, transform().position(), transform().rotation());
         engine().destroy(copy, 3.0f);
     }
 }

@@ -41,7 +41,8 @@ void WeaponController::start() {
     if (bv::GameObject* b = e.find("fire_btn")) fire_btn = b->get_component<bv::Image>();
     CurrentWeapon = kCrosshairWeapon;
     if (weapon_models.size() < 2 || WeaponLists.empty())
-        bv::log_warning("WeaponController: " + game_object().path() + " needs two weapon models and a launcher list; "
+        bv::log_warning("WeaponController: " + game_object().path() +
+                        " needs two weapon models and a launcher list; "
                         "the missing weapons do nothing");
     const bv::GameObject* shown = weapon_models.size() > 1 ? weapon_models[1].get() : nullptr;
     for (const bv::Ref<bv::GameObject>& m : weapon_models)
@@ -49,7 +50,8 @@ void WeaponController::start() {
     play_anim = false;
     if (bv::GameObject* hud = e.find_with_tag("ingamegui")) {
         gui_script = hud->get_component<InGameGUI>();
-        if (InGameGUI* gui = gui_script.get(); gui && CurrentWeapon == kCrosshairWeapon) gui->should_show_crosshair = true;
+        if (InGameGUI* gui = gui_script.get(); gui && CurrentWeapon == kCrosshairWeapon)
+            gui->should_show_crosshair = true;
     }
     delay_in_start = true;
     screen_width_mid = static_cast<float>(e.screen_width() / 2);
@@ -76,7 +78,8 @@ void WeaponController::update() {
         for (const bv::Touch& t : in.touches()) {
             const bv::Image* button = fire_btn.get();
             const bv::UiRect* rect = button ? button->get_component<bv::UiRect>() : nullptr;
-            if (rect && button->game_object().active_in_hierarchy() && bv::ui_contains(*rect, t.position)) LaunchWeapon();
+            if (rect && button->game_object().active_in_hierarchy() && bv::ui_contains(*rect, t.position))
+                LaunchWeapon();
         }
     if (in.key("f")) LaunchWeapon();
     if (in.key_pressed("g")) switch_weapon();

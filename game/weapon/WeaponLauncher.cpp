@@ -113,9 +113,9 @@ bv::Vec3 WeaponLauncher::crosshair_point() {
 void WeaponLauncher::fire_projectile(const bv::Vec3& at, const bv::Quat& pose) {
     // A negative spread would be an inverted range: such a launcher shoots straight.
     const float spread = Spread > 0.0f ? Spread : 0.0f;
-    const bv::Vec3 direction = transform().forward() + bv::Vec3(random_real(-spread, spread), random_real(-spread, spread),
-                                                                random_real(-spread, spread)) /
-                                                           100.0f;
+    const bv::Vec3 direction =
+        transform().forward() +
+        bv::Vec3(random_real(-spread, spread), random_real(-spread, spread), random_real(-spread, spread)) / 100.0f;
     const bv::Vec3 aim = is_rocket_launcher ? bv::Vec3(0.0f) : crosshair_point();
 
     if (!player_bullet || is_rocket_launcher) {
@@ -193,7 +193,8 @@ void WeaponLauncher::Shoot() {
         copy.set_parent(&game_object());
         // Under the barrel point after the one that fired, as the flash has always sat.
         if (!MissileOuter.empty())
-            if (bv::GameObject* next = MissileOuter[static_cast<std::size_t>(currentOuter)].get()) copy.set_parent(next);
+            if (bv::GameObject* next = MissileOuter[static_cast<std::size_t>(currentOuter)].get())
+                copy.set_parent(next);
         engine().destroy(copy, MuzzleLifeTime);
         muzzle_waiter = 0;
     }
@@ -206,7 +207,8 @@ void WeaponLauncher::Shoot() {
         shell_waiter = 0;
     }
 
-    if (!SoundGun.empty()) play(SoundGun[static_cast<std::size_t>(random_int(0, static_cast<int>(SoundGun.size()) - 1))]);
+    if (!SoundGun.empty())
+        play(SoundGun[static_cast<std::size_t>(random_int(0, static_cast<int>(SoundGun.size()) - 1))]);
     nextFireTime += FireRate;
 }
 
@@ -240,9 +242,10 @@ void WeaponLauncher::update() {
     }
 
     if (Reloading) {
-        ReloadingProcess = ReloadTime > 0.0f
-                               ? static_cast<float>((static_cast<double>(reloadTimeTemp + ReloadTime) - now) / ReloadTime)
-                               : 0.0f;
+        ReloadingProcess =
+            ReloadTime > 0.0f
+                ? static_cast<float>((static_cast<double>(reloadTimeTemp + ReloadTime) - now) / ReloadTime)
+                : 0.0f;
         if (now >= static_cast<double>(reloadTimeTemp + ReloadTime)) {
             Reloading = false;
             play(SoundReloaded);

@@ -49,9 +49,9 @@ class WeaponLauncher : public WeaponBase {
     int AmmoMax = 10;
     bool InfinityAmmo = false;
     float ReloadTime = 1.0f;
-    bool ShowHUD = true;                // not read
-    std::string TargetLockOnTexture;    // not read
-    std::string TargetLockedTexture;    // not read
+    bool ShowHUD = true;              // not read
+    std::string TargetLockOnTexture;  // not read
+    std::string TargetLockedTexture;  // not read
     float DistanceLock = 200.0f;
     float TimeToLock = 2.0f;
     float AimDirection = 0.8f;

@@ -22,8 +22,8 @@ void change_texture_weapon::change_texture() {
     if (game_data::Instance(engine()).get_ist_weapon_no() != kSkinnedWeapon || !weapon_tex) return;
     // The engine draws skinned and plain models with the same renderer; a skinned model keeps it
     // on a child of the weapon object, a plain one on the object itself.
-    bv::MeshRenderer* renderer = is_bow ? game_object().get_component_in_children<bv::MeshRenderer>(true)
-                                        : get_component<bv::MeshRenderer>();
+    bv::MeshRenderer* renderer =
+        is_bow ? game_object().get_component_in_children<bv::MeshRenderer>(true) : get_component<bv::MeshRenderer>();
     if (renderer) renderer->set_texture(weapon_tex.name);
 }
 

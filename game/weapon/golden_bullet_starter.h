@@ -17,7 +17,7 @@ class golden_bullet_starter : public bv::Component {
     // Authored as "start" and "end"; not used by the flight.
     bv::Ref<bv::GameObject> start_point;
     bv::Ref<bv::GameObject> end_point;
-    float speed = 20.0f;            // not used by the flight
+    float speed = 20.0f;  // not used by the flight
     bool reached = false;
 };
 

@@ -33,7 +33,7 @@ class time_controller_for_shoot : public bv::Component {
     float total_time = 15.0f;
     float init_time = 0.0f;
     float end_time = 0.0f;
-    float time_change_at = 0.0f;     // not used
+    float time_change_at = 0.0f;      // not used
     bool zoom_in_time_start = false;  // not used
     float temp_time = 0.0f;
     int level_no = 0;

@@ -158,7 +158,8 @@ TEST(Autoplayer, WithSoundOffNothingOfAnyTemplateOrSceneObjectIsHeard) {
 std::vector<std::string> announced(int level, Played* p) {
     std::vector<std::string> said;
     for (const bv::Json& j : sounds_of_level("no", p, level))
-        if (j["source"] == "/Announcer" && j["volume"].get<float>() > 0.0f) said.push_back(j["clip"].get<std::string>());
+        if (j["source"] == "/Announcer" && j["volume"].get<float>() > 0.0f)
+            said.push_back(j["clip"].get<std::string>());
     return said;
 }
 

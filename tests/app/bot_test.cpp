@@ -53,8 +53,12 @@ TEST_F(BotRun, AllPlaysEveryLevelInOrderOnOneStoreAndSumsThemUp) {
 
 TEST_F(BotRun, RefusesWhatItCannotMean) {
     const std::vector<std::vector<std::string>> refused = {
-        {"bot", "--skill", "1.5"},          {"bot", "--skill", "-0.1"}, {"bot", "--skill", "high"},
-        {"bot", "--all", "--level", "3"},   {"bot", "--all", "--all"},  {"bot", "--all", "--shots", "x"},
+        {"bot", "--skill", "1.5"},
+        {"bot", "--skill", "-0.1"},
+        {"bot", "--skill", "high"},
+        {"bot", "--all", "--level", "3"},
+        {"bot", "--all", "--all"},
+        {"bot", "--all", "--shots", "x"},
         {"bot", "--skill", "1", "--skill", "1"},
     };
     for (const std::vector<std::string>& args : refused) {

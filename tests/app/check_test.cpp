@@ -86,7 +86,9 @@ TEST_F(CheckCopy, EachBreakageIsReportedWithFileAndPath) {
          [](Json& j) { j["objects"][0]["components"][2]["fields"]["score_text_obj"] = 42; },
          "scenes/1.json: /HUD: component InGameGUI: field 'score_text_obj'"},
         {"unknown type", "templates/blocker.json",
-         [](Json& j) { j["root"]["children"][0]["components"].push_back({{"type", "NoSuchPart"}}); },
+         [](Json& j) {
+             j["root"]["children"][0]["components"].push_back({{"type", "NoSuchPart"}});
+         },
          "templates/blocker.json: /Blocker/Wall: component NoSuchPart: unknown component type"},
         {"unreachable score", "templates/env_level_3.json", [](Json& j) { record_of(j)["require_score"] = 120; },
          "templates/env_level_3.json: /Env3: component array_start_pos: require_score 120: cannot be reached with 10 "
@@ -118,14 +120,12 @@ TEST_F(CheckCopy, EachBreakageIsReportedWithFileAndPath) {
          [](Json& j) { record_of(j)["level_elements"].push_back(7); },
          "templates/env_level_47.json: component array_start_pos: level_elements[12] 7: past the 3 templates of "
          "prefabs_enemy_objs"},
-        {"template slot left empty", "scenes/1.json",
-         [](Json& j) { starter_of(j)["prefabs_enemy_objs"][2] = nullptr; },
+        {"template slot left empty", "scenes/1.json", [](Json& j) { starter_of(j)["prefabs_enemy_objs"][2] = nullptr; },
          "] 2: prefabs_enemy_objs[2] holds no template"},
         {"level without a placement", "scenes/1.json", [](Json& j) { starter_of(j)["env_array_pos"].erase(90); },
          "scenes/1.json: /HUD: component game_starter: env_array has 91 entries but env_array_pos has 90"},
         {"level template missing", "scenes/1.json",
-         [](Json& j) { starter_of(j)["env_array"][12] = "@template:env_level_missing"; },
-         "env_level_missing.json"},
+         [](Json& j) { starter_of(j)["env_array"][12] = "@template:env_level_missing"; }, "env_level_missing.json"},
         {"announcer and guided shot on one object", "scenes/1.json",
          [](Json& j) {
              for (Json& o : j["objects"])
@@ -192,7 +192,9 @@ TEST_F(CheckCopy, WavesSpawnersAndLaunchersThatLeaveNothingToDrawFromAreRefused)
          },
          "/Env8/Waves: component enemy_spawner: the level record's array_enemy_pos is empty"},
         {"no drop radius", "templates/blocker.json",
-         [](Json& j) { j["root"]["components"].push_back({{"type", "Spawner"}, {"fields", {{"Radiun", 0}}}}); },
+         [](Json& j) {
+             j["root"]["components"].push_back({{"type", "Spawner"}, {"fields", {{"Radiun", 0}}}});
+         },
          "templates/blocker.json: /Blocker: component Spawner: Radiun 0"},
         {"one launcher model", "scenes/1.json", [&](Json& j) { holder(j)["weapon_models"].erase(1); },
          "/Launchers: component WeaponController: 'weapon_models': names 1 models"},

@@ -29,11 +29,11 @@ TEST(CombatHarness, FirstShotBringsFireThatWearsThePlayerDownUntilTheLevelIsLost
         {"t": 3.0, "touch": "up", "finger": 0, "x": 640, "y": 420},
         {"t": 19.0, "send": "tag:Player", "message": "make_damage", "arg": 500.0}
     ])";
-    const test::ChildRun run = test::run_brenvale(
-        {"run", "--scene", "1", "--level", "3", "--seed", "1", "--seconds", "21", "--input", (dir / "input.json").string(),
-         "--trace", (dir / "trace.jsonl").string(), "--data-dir", (dir / "data").string(), "--set", "tutorial=1",
-         "--set", "armour_selected=-1"},
-        dir);
+    const test::ChildRun run =
+        test::run_brenvale({"run", "--scene", "1", "--level", "3", "--seed", "1", "--seconds", "21", "--input",
+                            (dir / "input.json").string(), "--trace", (dir / "trace.jsonl").string(), "--data-dir",
+                            (dir / "data").string(), "--set", "tutorial=1", "--set", "armour_selected=-1"},
+                           dir);
     ASSERT_EQ(run.status, 0) << run.err;
 
     std::vector<Json> messages;

@@ -217,10 +217,30 @@ TEST_F(HarnessRun, SameSeedAndInputGiveIdenticalBytes) {
 }
 
 TEST_F(HarnessRun, SetFlagsWriteTypedSettingsBeforeTheSceneLoads) {
-    ChildRun run = run_harness_scene({"--frames", "2", "--dev", "--level", "4", "--set", "total_coins=500", "--set",
-                                      "debt=-3", "--set", "volume=0.75", "--set", "Music=yes", "--set",
-                                      "version=1.2.3", "--set", "empty=", "--set-string", "stars_value1=000",
-                                      "--set-string", "named=2.5", "--trace", path("trace.jsonl"), "--dump",
+    ChildRun run = run_harness_scene({"--frames",
+                                      "2",
+                                      "--dev",
+                                      "--level",
+                                      "4",
+                                      "--set",
+                                      "total_coins=500",
+                                      "--set",
+                                      "debt=-3",
+                                      "--set",
+                                      "volume=0.75",
+                                      "--set",
+                                      "Music=yes",
+                                      "--set",
+                                      "version=1.2.3",
+                                      "--set",
+                                      "empty=",
+                                      "--set-string",
+                                      "stars_value1=000",
+                                      "--set-string",
+                                      "named=2.5",
+                                      "--trace",
+                                      path("trace.jsonl"),
+                                      "--dump",
                                       path("dump.json")});
     ASSERT_EQ(run.status, 0) << run.err;
     Json settings = read_dump("dump.json")["settings"];
@@ -230,8 +250,8 @@ TEST_F(HarnessRun, SetFlagsWriteTypedSettingsBeforeTheSceneLoads) {
         Json value;
     };
     const Case cases[] = {
-        {"total_coins", 500}, {"debt", -3},       {"volume", 0.75},          {"Music", "yes"},   {"version", "1.2.3"},
-        {"empty", ""},        {"dev_build", 1},   {"stars_value1", "000"}, {"named", "2.5"},
+        {"total_coins", 500}, {"debt", -3},     {"volume", 0.75},        {"Music", "yes"}, {"version", "1.2.3"},
+        {"empty", ""},        {"dev_build", 1}, {"stars_value1", "000"}, {"named", "2.5"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(settings.contains(c.key)) << c.key;
@@ -278,8 +298,8 @@ TEST_F(HarnessRun, InputActionsReachTheHarnessComponents) {
         {"t": 0.3,  "send": "/Nowhere", "message": "add", "arg": 1},
         {"t": 99,   "send": "/Harness/Counter", "message": "add", "arg": 1000}
     ])");
-    ChildRun run = run_harness_scene({"--frames", "40", "--input", path("input.json"), "--trace", path("trace.jsonl"),
-                                      "--dump", path("dump.json")});
+    ChildRun run = run_harness_scene(
+        {"--frames", "40", "--input", path("input.json"), "--trace", path("trace.jsonl"), "--dump", path("dump.json")});
     ASSERT_EQ(run.status, 0) << run.err;
     Json dump = read_dump("dump.json");
 
@@ -328,7 +348,8 @@ TEST_F(HarnessRun, RefusedRunsExitWithStatus2AndSayWhy) {
         {{"run", "--frames", "3"}, {"--scene"}},
         {{"run", "--scene", "no_such_scene", "--data-dir", path("data")}, {"no_such_scene"}},
         {{"run", "--scene", "harness", "--input", broken, "--data-dir", path("data")}, {broken, "JSON"}},
-        {{"run", "--scene", "harness", "--input", path("unknown.json")}, {"unknown.json", "action 1", "unknown action"}},
+        {{"run", "--scene", "harness", "--input", path("unknown.json")},
+         {"unknown.json", "action 1", "unknown action"}},
         {{"run", "--scene", "harness", "--input", path("notype.json")}, {"action 0", "NoSuchType"}},
         {{"run", "--scene", "harness", "--input", path("missing.json")}, {"missing.json"}},
         {{"run", "--scene", "harness", "--set", "novalue"}, {"--set", "key=value"}},
@@ -345,7 +366,8 @@ TEST_F(HarnessRun, RefusedRunsExitWithStatus2AndSayWhy) {
         EXPECT_EQ(run.status, 2) << testing::PrintToString(c.args) << "\n" << run.err;
         for (const std::string& reason : c.reasons)
             EXPECT_NE(run.err.find(reason), std::string::npos)
-                << testing::PrintToString(c.args) << " lacks \"" << reason << "\":\n" << run.err;
+                << testing::PrintToString(c.args) << " lacks \"" << reason << "\":\n"
+                << run.err;
     }
 }
 
@@ -432,11 +454,20 @@ TEST(Harness, SetValuesTakeTheirTypeFromTheirText) {
         SettingValue value;
     };
     const Case cases[] = {
-        {"500", 500},          {"-3", -3},           {"007", 7},
-        {"0.75", 0.75f},       {"-2.5", -2.5f},      {".5", 0.5f},
-        {"yes", std::string("yes")},   {"1.2.3", std::string("1.2.3")}, {"-", std::string("-")},
-        {"1e5", std::string("1e5")},   {"+4", std::string("+4")},       {"", std::string("")},
-        {"nan.", std::string("nan.")}, {"12a", std::string("12a")},
+        {"500", 500},
+        {"-3", -3},
+        {"007", 7},
+        {"0.75", 0.75f},
+        {"-2.5", -2.5f},
+        {".5", 0.5f},
+        {"yes", std::string("yes")},
+        {"1.2.3", std::string("1.2.3")},
+        {"-", std::string("-")},
+        {"1e5", std::string("1e5")},
+        {"+4", std::string("+4")},
+        {"", std::string("")},
+        {"nan.", std::string("nan.")},
+        {"12a", std::string("12a")},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_setting_value(c.text), c.value) << c.text;
 

@@ -21,10 +21,10 @@ TEST(HarnessLevel, RunBuildsTheChosenLevel) {
     fs::create_directories(dir);
     for (int level : {1, 10}) {
         const fs::path dump = dir / ("dump" + std::to_string(level) + ".json");
-        const test::ChildRun run = test::run_brenvale({"run", "--scene", "1", "--frames", "2", "--level",
-                                                       std::to_string(level), "--data-dir", (dir / "data").string(),
-                                                       "--dump", dump.string()},
-                                                      dir);
+        const test::ChildRun run =
+            test::run_brenvale({"run", "--scene", "1", "--frames", "2", "--level", std::to_string(level), "--data-dir",
+                                (dir / "data").string(), "--dump", dump.string()},
+                               dir);
         ASSERT_EQ(run.status, 0) << run.err;
         const Json d = Json::parse(test::read_text(dump), nullptr, false);
         ASSERT_FALSE(d.is_discarded());

@@ -39,11 +39,28 @@ TEST(WavesHarness, SavedMissilesBecomeTheLevelsRocketsAndTheFireKeySpendsThem) {
         {"t": 4.0, "key": "f", "state": "down"},
         {"t": 8.0, "key": "f", "state": "up"}
     ])";
-    const test::ChildRun run = test::run_brenvale(
-        {"run", "--scene", "1", "--level", "6", "--seed", "1", "--seconds", "9", "--input", (dir / "input.json").string(),
-         "--trace", (dir / "trace.jsonl").string(), "--dump", (dir / "dump.json").string(), "--data-dir",
-         (dir / "data").string(), "--set", "tutorial=1", "--set", "saved_missiles=2"},
-        dir);
+    const test::ChildRun run = test::run_brenvale({"run",
+                                                   "--scene",
+                                                   "1",
+                                                   "--level",
+                                                   "6",
+                                                   "--seed",
+                                                   "1",
+                                                   "--seconds",
+                                                   "9",
+                                                   "--input",
+                                                   (dir / "input.json").string(),
+                                                   "--trace",
+                                                   (dir / "trace.jsonl").string(),
+                                                   "--dump",
+                                                   (dir / "dump.json").string(),
+                                                   "--data-dir",
+                                                   (dir / "data").string(),
+                                                   "--set",
+                                                   "tutorial=1",
+                                                   "--set",
+                                                   "saved_missiles=2"},
+                                                  dir);
     ASSERT_EQ(run.status, 0) << run.err;
     const Json dump = Json::parse(test::read_text(dir / "dump.json"), nullptr, false);
     std::vector<Json> sounds;
@@ -82,11 +99,11 @@ TEST(WavesHarness, FallenSoldiersBringTheWavesAndTheLastOneTheAirStrike) {
     for (int i = 0; i < 40; ++i)
         input.push_back({{"t", 1.0 + 0.1 * i}, {"send", "tag:enemy_soldier"}, {"message", "die_with_air_strike"}});
     std::ofstream(dir / "input.json") << input.dump();
-    const test::ChildRun run = test::run_brenvale(
-        {"run", "--scene", "1", "--level", "9", "--seed", "1", "--seconds", "16", "--input", (dir / "input.json").string(),
-         "--trace", (dir / "trace.jsonl").string(), "--dump", (dir / "dump.json").string(), "--data-dir",
-         (dir / "data").string(), "--set", "tutorial=1"},
-        dir);
+    const test::ChildRun run =
+        test::run_brenvale({"run", "--scene", "1", "--level", "9", "--seed", "1", "--seconds", "16", "--input",
+                            (dir / "input.json").string(), "--trace", (dir / "trace.jsonl").string(), "--dump",
+                            (dir / "dump.json").string(), "--data-dir", (dir / "data").string(), "--set", "tutorial=1"},
+                           dir);
     ASSERT_EQ(run.status, 0) << run.err;
     const Json dump = Json::parse(test::read_text(dir / "dump.json"), nullptr, false);
     std::vector<Json> messages;

@@ -26,8 +26,8 @@ TEST_F(PngIo, RoundTripKeepsEveryPixelAndTheRowOrder) {
     RgbaImage img;
     img.width = 3;
     img.height = 2;
-    img.pixels = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0,  //
-                  1, 2, 3, 4, 250, 251, 252, 253, 9, 8, 7, 6};
+    img.pixels = {255, 0, 0, 255, 0,   255, 0,   128, 0, 0, 255, 0,  //
+                  1,   2, 3, 4,   250, 251, 252, 253, 9, 8, 7,   6};
     std::string error;
     ASSERT_TRUE(write_png(dir_ / "a.png", img, &error)) << error;
     EXPECT_FALSE(fs::exists(dir_ / "a.png.part"));
@@ -65,8 +65,8 @@ TEST_F(PngIo, BadFilesAreRefusedWithAReason) {
         const char* file;
         const char* reason;
     };
-    for (const Case& c : {Case{"missing.png", "cannot be opened"}, Case{"text.png", "not a PNG"},
-                          Case{"cut.png", "corrupt PNG"}}) {
+    for (const Case& c :
+         {Case{"missing.png", "cannot be opened"}, Case{"text.png", "not a PNG"}, Case{"cut.png", "corrupt PNG"}}) {
         std::string error;
         EXPECT_FALSE(read_png(dir_ / c.file, &error)) << c.file;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.file << ": " << error;

@@ -435,14 +435,16 @@ TEST_F(LevelOneRender, LauncherWithItsCrosshairARocketInFlightAndABlast) {
     auto is_sight_red = [](Rgb p) { return p.r > 190 && p.g < 80 && p.b < 80; };
     EXPECT_GT(count_in(img, ui_screen_rect(object("/HUD/Launcher/Crosshair")), is_sight_red), 60);
     // The gun's dark metal low on the left, where its model sits under the camera.
-    const Vec3 gun = cam->world_to_screen_point(object("/Player/Rig/MainCamera/Launchers/GunModel").transform().position());
+    const Vec3 gun =
+        cam->world_to_screen_point(object("/Player/Rig/MainCamera/Launchers/GunModel").transform().position());
     ASSERT_LT(gun.x, 640.0f);
     ASSERT_LT(gun.y, 400.0f);
     auto is_gun_metal = [](Rgb p) { return p.r < 60 && p.g < 60 && p.b < 60; };
     EXPECT_GT(count_in(img, ScreenRect{gun.x - 30, gun.y - 30, 60, 60}, is_gun_metal), 600);
     // The fire button's red burst and the rocket count beside it.
     EXPECT_GT(count_in(img, ui_screen_rect(object("/HUD/Launcher/fire_btn")),
-                       [](Rgb p) { return p.r > 150 && p.g < 90 && p.b < 80; }), 2000);
+                       [](Rgb p) { return p.r > 150 && p.g < 90 && p.b < 80; }),
+              2000);
     // The rocket's olive body and its flame.
     const Vec3 at = cam->world_to_screen_point(rocket_at);
     ASSERT_GT(at.z, 0.0f);

@@ -81,7 +81,8 @@ protected:
     }
     void act(Json action) {
         action["t"] = 0.0;
-        for (const InputAction& a : parse_input(Json::array({action}), "screen sizes test")) apply_input_action(*engine_, a);
+        for (const InputAction& a : parse_input(Json::array({action}), "screen sizes test"))
+            apply_input_action(*engine_, a);
     }
     void render() {
         OffscreenTarget target(engine_->screen_width(), engine_->screen_height());
@@ -133,7 +134,8 @@ protected:
 [[nodiscard]] std::string name_of(Screen s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
 
 [[nodiscard]] bool inside(const ScreenRect& outer, const ScreenRect& inner, float slack = 0.5f) {
-    return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.x + inner.width <= outer.x + outer.width + slack &&
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
+           inner.x + inner.width <= outer.x + outer.width + slack &&
            inner.y + inner.height <= outer.y + outer.height + slack;
 }
 
@@ -262,14 +264,15 @@ TEST_F(ScreenSizes, ScopeIsACircleAsHighAsTheWindowWithNothingOfTheSceneBeyondIt
             const float pad = 40.0f * std::min(w / 1280.0f, h / 800.0f);
             widgets.push_back(ScreenRect{r.x - pad, r.y - pad, r.width + 2 * pad, r.height + 2 * pad});
         }
-        const int scene_outside = count_where([](Rgb p) { return !is_black(p); }, [&](int x, int y) {
-            const Vec2 p{x + 0.5f, y + 0.5f};
-            // The sight's picture is filtered over about a texel at the circle's edge.
-            if (glm::length(p - centre) <= radius * 1.006f + 1.0f) return false;
-            for (const ScreenRect& r : widgets)
-                if (r.contains(p)) return false;
-            return true;
-        });
+        const int scene_outside = count_where([](Rgb p) { return !is_black(p); },
+                                              [&](int x, int y) {
+                                                  const Vec2 p{x + 0.5f, y + 0.5f};
+                                                  // The sight's picture is filtered over about a texel at the circle's edge.
+                                                  if (glm::length(p - centre) <= radius * 1.006f + 1.0f) return false;
+                                                  for (const ScreenRect& r : widgets)
+                                                      if (r.contains(p)) return false;
+                                                  return true;
+                                              });
         EXPECT_EQ(scene_outside, 0);
     }
 }

@@ -28,7 +28,8 @@ TEST(TextLayout, WrapsAtSpacesAndAlignsInsideTheRect) {
     EXPECT_LE(b.y + b.height, rect.y + rect.height);
     EXPECT_GT(b.y, rect.y + rect.height - 30.0f) << "upper alignment keeps the line at the top";
 
-    const auto wrapped = text.layout("ready aim fire", {}, 20, ScreenRect{100, 100, 70, 200}, TextAlignment::upper_left);
+    const auto wrapped =
+        text.layout("ready aim fire", {}, 20, ScreenRect{100, 100, 70, 200}, TextAlignment::upper_left);
     EXPECT_GT(bounds(wrapped).height, 2.0f * b.height) << "three words on three lines";
 
     const auto centred = text.layout("ready", {}, 20, rect, TextAlignment::middle_center);

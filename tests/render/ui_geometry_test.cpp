@@ -49,8 +49,8 @@ TEST(UiGeometry, FilledImagesCoverTheirShareOfTheRect) {
 
 TEST(UiGeometry, HorizontalFillKeepsTheLeftPartAndItsPicture) {
     std::vector<UiVertex> v;
-    append_image(v, ScreenRect{0, 0, 100, 10}, Vec4{0, 0, 1, 1}, Color{1.0f}, ImageType::filled,
-                 FillMethod::horizontal, 0.5f);
+    append_image(v, ScreenRect{0, 0, 100, 10}, Vec4{0, 0, 1, 1}, Color{1.0f}, ImageType::filled, FillMethod::horizontal,
+                 0.5f);
     float max_x = 0.0f, max_u = 0.0f;
     for (const UiVertex& p : v) {
         max_x = std::max(max_x, p.position.x);

@@ -84,9 +84,9 @@ private:
     void collect_events(AnimationClipState& s);
 
     std::vector<PoseBlender::MissingTrack> reported_;
-    PoseBlender blender_;  // kept: its lists keep their room from frame to frame
+    PoseBlender blender_;                     // kept: its lists keep their room from frame to frame
     std::vector<AnimationClipState*> ended_;  // of update(), kept likewise
-    std::vector<MessageId> due_events_;  // kept between frames so sending them allocates nothing
+    std::vector<MessageId> due_events_;       // kept between frames so sending them allocates nothing
 };
 
 }  // namespace bv

@@ -24,8 +24,7 @@ Vec3 sample_keys(const std::vector<Vec3Key>& keys, float time) {
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
     // The first key after `time`; keys are in time order.
-    auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                 [](float t, const Vec3Key& k) { return t < k.time; });
+    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Vec3Key& k) { return t < k.time; });
     const Vec3Key& b = *next;
     const Vec3Key& a = *(next - 1);
     float span = b.time - a.time;
@@ -84,10 +83,14 @@ std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::st
     if (j.contains("wrap")) {
         const Json& w = j["wrap"];
         std::string mode = w.is_string() ? w.get<std::string>() : std::string();
-        if (mode == "once") clip->wrap = WrapMode::once;
-        else if (mode == "loop") clip->wrap = WrapMode::loop;
-        else if (mode == "clamp") clip->wrap = WrapMode::clamp;
-        else throw ContentError(where + "wrap: expected \"once\", \"loop\" or \"clamp\", got " + json_excerpt(w));
+        if (mode == "once")
+            clip->wrap = WrapMode::once;
+        else if (mode == "loop")
+            clip->wrap = WrapMode::loop;
+        else if (mode == "clamp")
+            clip->wrap = WrapMode::clamp;
+        else
+            throw ContentError(where + "wrap: expected \"once\", \"loop\" or \"clamp\", got " + json_excerpt(w));
     }
 
     float last_key = 0.0f;
@@ -101,7 +104,8 @@ std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::st
             require_keys_of(t, {"path", "position", "rotation", "scale"}, at + ": ");
             TransformTrack track;
             if (t.contains("path")) {
-                if (!t["path"].is_string()) throw ContentError(at + ".path: expected a string, got " + json_type_name(t["path"]));
+                if (!t["path"].is_string())
+                    throw ContentError(at + ".path: expected a string, got " + json_type_name(t["path"]));
                 track.path = t["path"].get<std::string>();
             }
             if (t.contains("position")) track.position = parse_keys(t["position"], at + ".position");
@@ -114,7 +118,8 @@ std::shared_ptr<const AnimationClip> parse_animation_clip(const Json& j, std::st
     }
 
     if (j.contains("length")) {
-        if (!j["length"].is_number()) throw ContentError(where + "length: expected a number, got " + json_type_name(j["length"]));
+        if (!j["length"].is_number())
+            throw ContentError(where + "length: expected a number, got " + json_type_name(j["length"]));
         clip->length = static_cast<float>(detail::read_number(j["length"], true));
     } else {
         clip->length = last_key;
@@ -186,9 +191,8 @@ void PoseBlender::add(const AnimationClip& clip, double clip_time, float weight)
             Quat q = euler(sample_keys(track.rotation, t));
             target.rotation_weight += weight;
             // Folding each rotation in by its share of the weight so far averages them evenly.
-            target.rotation = target.rotation_weight == weight
-                                  ? q
-                                  : slerp(target.rotation, q, weight / target.rotation_weight);
+            target.rotation =
+                target.rotation_weight == weight ? q : slerp(target.rotation, q, weight / target.rotation_weight);
         }
     }
 }

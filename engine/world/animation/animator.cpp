@@ -141,8 +141,8 @@ void Animator::update() {
     const double was_time = state_time;
     for (int pass = 0; pass < 2 && current_ == was; ++pass) {
         for (const AnimatorTransition& t : bound_->transitions) {
-            bool from_here = pass == 0 ? t.from == AnimatorController::kAnyState && t.to != current_
-                                       : t.from == current_;
+            bool from_here =
+                pass == 0 ? t.from == AnimatorController::kAnyState && t.to != current_ : t.from == current_;
             if (!from_here || !conditions_hold(t) || !exit_reached(t, before, now)) continue;
             enter(t.to, true);
             break;

@@ -27,12 +27,14 @@ void require_keys_of(const Json& j, std::initializer_list<const char*> allowed, 
 
 std::string string_at(const Json& j, const char* key, const std::string& where) {
     if (!j.contains(key)) throw ContentError(where + ": \"" + key + "\" is missing");
-    if (!j[key].is_string()) throw ContentError(where + "." + key + ": expected a string, got " + json_type_name(j[key]));
+    if (!j[key].is_string())
+        throw ContentError(where + "." + key + ": expected a string, got " + json_type_name(j[key]));
     return j[key].get<std::string>();
 }
 
 float number_at(const Json& j, const char* key, const std::string& where) {
-    if (!j[key].is_number()) throw ContentError(where + "." + key + ": expected a number, got " + json_type_name(j[key]));
+    if (!j[key].is_number())
+        throw ContentError(where + "." + key + ": expected a number, got " + json_type_name(j[key]));
     float v = 0.0f;
     try {
         v = static_cast<float>(detail::read_number(j[key], true));
@@ -58,7 +60,8 @@ std::shared_ptr<const AnimatorController> parse_animator_controller(const Json& 
             throw ContentError(where + "parameters: expected an object of bools, got " + json_type_name(p));
         for (auto it = p.begin(); it != p.end(); ++it) {
             if (!it.value().is_boolean())
-                throw ContentError(where + "parameters." + it.key() + ": expected a bool, got " + json_type_name(it.value()));
+                throw ContentError(where + "parameters." + it.key() + ": expected a bool, got " +
+                                   json_type_name(it.value()));
             c->parameters.emplace_back(it.key(), it.value().get<bool>());
         }
     }
@@ -91,7 +94,8 @@ std::shared_ptr<const AnimatorController> parse_animator_controller(const Json& 
         }
         if (s.contains("speed")) state.speed = number_at(s, "speed", at);
         if (s.contains("loop")) {
-            if (!s["loop"].is_boolean()) throw ContentError(at + ".loop: expected a bool, got " + json_type_name(s["loop"]));
+            if (!s["loop"].is_boolean())
+                throw ContentError(at + ".loop: expected a bool, got " + json_type_name(s["loop"]));
             state.loop = s["loop"].get<bool>();
         }
         c->states.push_back(std::move(state));
@@ -131,7 +135,8 @@ std::shared_ptr<const AnimatorController> parse_animator_controller(const Json& 
                                                 [&](const auto& p) { return p.first == it.key(); });
                     if (!declared) throw ContentError(at + ".when: no parameter \"" + it.key() + "\"");
                     if (!it.value().is_boolean())
-                        throw ContentError(at + ".when." + it.key() + ": expected a bool, got " + json_type_name(it.value()));
+                        throw ContentError(at + ".when." + it.key() + ": expected a bool, got " +
+                                           json_type_name(it.value()));
                     tr.conditions.push_back(AnimatorCondition{it.key(), it.value().get<bool>()});
                 }
             }
@@ -172,15 +177,18 @@ std::filesystem::path require(Content& content, const std::string& relative) {
 }  // namespace
 
 void register_animation_assets(Content& content) {
-    content.register_asset_kind(AnimationClip::kAssetKind, [](Content& c, std::string_view name) -> std::shared_ptr<const void> {
-        return load_animation_clip(require(c, "anims/" + std::string(name) + ".json"), std::string(name));
-    });
-    content.register_asset_kind(AnimatorController::kAssetKind, [](Content& c, std::string_view name) -> std::shared_ptr<const void> {
-        ClipLookup clips = [&c](const std::string& clip) {
-            return std::static_pointer_cast<const AnimationClip>(c.load_asset(AnimationClip::kAssetKind, clip));
-        };
-        return load_animator_controller(require(c, "animators/" + std::string(name) + ".json"), std::string(name), clips);
-    });
+    content.register_asset_kind(
+        AnimationClip::kAssetKind, [](Content& c, std::string_view name) -> std::shared_ptr<const void> {
+            return load_animation_clip(require(c, "anims/" + std::string(name) + ".json"), std::string(name));
+        });
+    content.register_asset_kind(
+        AnimatorController::kAssetKind, [](Content& c, std::string_view name) -> std::shared_ptr<const void> {
+            ClipLookup clips = [&c](const std::string& clip) {
+                return std::static_pointer_cast<const AnimationClip>(c.load_asset(AnimationClip::kAssetKind, clip));
+            };
+            return load_animator_controller(require(c, "animators/" + std::string(name) + ".json"), std::string(name),
+                                            clips);
+        });
 }
 
 }  // namespace bv

@@ -70,8 +70,9 @@ using ClipLookup = std::function<std::shared_ptr<const AnimationClip>(const std:
 // clip lasts one second for its played fraction. A transition needs "when" or "exit_time".
 [[nodiscard]] std::shared_ptr<const AnimatorController> parse_animator_controller(const Json& j, std::string name,
                                                                                   const ClipLookup& find_clip);
-[[nodiscard]] std::shared_ptr<const AnimatorController> load_animator_controller(
-    const std::filesystem::path& file, std::string name, const ClipLookup& find_clip);
+[[nodiscard]] std::shared_ptr<const AnimatorController> load_animator_controller(const std::filesystem::path& file,
+                                                                                 std::string name,
+                                                                                 const ClipLookup& find_clip);
 
 // Teaches the content service the "anim" kind (anims/NAME.json) and the "animator" kind
 // (animators/NAME.json).

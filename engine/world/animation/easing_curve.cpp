@@ -21,8 +21,8 @@ float EasingCurve::evaluate(float t) const {
     if (std::isnan(t)) return keys_.front().value;
     if (t <= keys_.front().time) return keys_.front().value;
     if (t >= keys_.back().time) return keys_.back().value;
-    const auto right = std::upper_bound(keys_.begin(), keys_.end(), t,
-                                        [](float x, const CurveKey& k) { return x < k.time; });
+    const auto right =
+        std::upper_bound(keys_.begin(), keys_.end(), t, [](float x, const CurveKey& k) { return x < k.time; });
     const CurveKey& b = *right;
     const CurveKey& a = *(right - 1);
     const float span = b.time - a.time;
@@ -51,7 +51,8 @@ void Codec<EasingCurve>::read(const Json& j, EasingCurve& v, LoadContext&) {
                 if (required) throw ContentError(where + "'" + name + "' missing");
                 return 0.0f;
             }
-            if (!it->is_number()) throw ContentError(where + "'" + name + "': expected a number, got " + json_type_name(*it));
+            if (!it->is_number())
+                throw ContentError(where + "'" + name + "': expected a number, got " + json_type_name(*it));
             const double x = it->get<double>();
             // Far beyond any slide, and small enough that no piece of the curve overflows.
             if (!std::isfinite(x) || std::abs(x) > kLargest)
@@ -68,7 +69,8 @@ void Codec<EasingCurve>::read(const Json& j, EasingCurve& v, LoadContext&) {
 
 Json Codec<EasingCurve>::write(const EasingCurve& v) {
     Json out = Json::array();
-    for (const CurveKey& k : v.keys()) out.push_back({{"t", k.time}, {"v", k.value}, {"in", k.in_slope}, {"out", k.out_slope}});
+    for (const CurveKey& k : v.keys())
+        out.push_back({{"t", k.time}, {"v", k.value}, {"in", k.in_slope}, {"out", k.out_slope}});
     return out;
 }
 

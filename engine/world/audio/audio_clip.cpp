@@ -68,13 +68,15 @@ std::shared_ptr<const AudioClip> load_audio_clip(const std::filesystem::path& fi
 }
 
 void register_audio_assets(Content& content) {
-    content.register_asset_kind(AudioClip::kAssetKind, [](Content& c, std::string_view name) -> std::shared_ptr<const void> {
-        for (const char* ext : {".wav", ".ogg", ".flac"}) {
-            std::filesystem::path file = c.find_file("sounds/" + std::string(name) + ext);
-            if (!file.empty()) return load_audio_clip(file, std::string(name));
-        }
-        throw ContentError("sounds/" + std::string(name) + ".wav, .ogg or .flac: no such file under the content roots");
-    });
+    content.register_asset_kind(AudioClip::kAssetKind,
+                                [](Content& c, std::string_view name) -> std::shared_ptr<const void> {
+                                    for (const char* ext : {".wav", ".ogg", ".flac"}) {
+                                        std::filesystem::path file = c.find_file("sounds/" + std::string(name) + ext);
+                                        if (!file.empty()) return load_audio_clip(file, std::string(name));
+                                    }
+                                    throw ContentError("sounds/" + std::string(name) +
+                                                       ".wav, .ogg or .flac: no such file under the content roots");
+                                });
 }
 
 }  // namespace bv

@@ -41,8 +41,7 @@ private:
 
 // Decodes a sound file of any format libsndfile reads. Throws ContentError naming the file when
 // it is missing, unreadable, empty or has more than two channels.
-[[nodiscard]] std::shared_ptr<const AudioClip> load_audio_clip(const std::filesystem::path& file,
-                                                               std::string name);
+[[nodiscard]] std::shared_ptr<const AudioClip> load_audio_clip(const std::filesystem::path& file, std::string name);
 
 class Content;
 

@@ -47,8 +47,8 @@ class AudioSource : public Component {
     void update() override;
 
 private:
-    friend AudioSource* play_clip_at_point(Engine& engine, const Asset<AudioClip>& sound,
-                                           const Vec3& position, float volume);
+    friend AudioSource* play_clip_at_point(Engine& engine, const Asset<AudioClip>& sound, const Vec3& position,
+                                           float volume);
 
     struct Sounding {
         VoiceId voice = 0;

@@ -119,8 +119,8 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string* error) {
     }
     // The smallest context the game's sounds need: a few dozen voices at once and no effect
     // sends (the default asks for 256 voices with two sends each, megabytes of mixing state).
-    const ALCint attrs[] = {ALC_MONO_SOURCES, kMonoVoices, ALC_STEREO_SOURCES, kStereoVoices,
-                            ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    const ALCint attrs[] = {
+        ALC_MONO_SOURCES, kMonoVoices, ALC_STEREO_SOURCES, kStereoVoices, ALC_MAX_AUXILIARY_SENDS, 0, 0};
     impl->context = alcCreateContext(impl->device, attrs);
     if (!impl->context) impl->context = alcCreateContext(impl->device, nullptr);
     if (!impl->context) {
@@ -139,8 +139,8 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open_loopback(int sample_rate, std::
         return nullptr;
     };
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("OpenAL has no loopback device");
-    auto open_device = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto open_device =
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
         alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
@@ -155,10 +155,21 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open_loopback(int sample_rate, std::
         return fail("the OpenAL loopback device cannot mix stereo floats at that rate");
     }
     // No HRTF: tests compare plain panned levels.
-    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                            ALC_FREQUENCY, sample_rate, ALC_HRTF_SOFT, ALC_FALSE,
-                            ALC_MONO_SOURCES, kMonoVoices, ALC_STEREO_SOURCES, kStereoVoices,
-                            ALC_MAX_AUXILIARY_SENDS, 0, 0};
+    const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT,
+                            ALC_STEREO_SOFT,
+                            ALC_FORMAT_TYPE_SOFT,
+                            ALC_FLOAT_SOFT,
+                            ALC_FREQUENCY,
+                            sample_rate,
+                            ALC_HRTF_SOFT,
+                            ALC_FALSE,
+                            ALC_MONO_SOURCES,
+                            kMonoVoices,
+                            ALC_STEREO_SOURCES,
+                            kStereoVoices,
+                            ALC_MAX_AUXILIARY_SENDS,
+                            0,
+                            0};
     impl->context = alcCreateContext(impl->device, attrs);
     if (!impl->context) {
         alcCloseDevice(impl->device);
@@ -266,8 +277,7 @@ void OpenAlDevice::output_listener(const ListenerPose& pose) {
     impl_->make_current();
     // The same flip of z as the sources' positions.
     alListener3f(AL_POSITION, pose.position.x, pose.position.y, -pose.position.z);
-    const ALfloat orientation[6] = {pose.forward.x, pose.forward.y, -pose.forward.z,
-                                    pose.up.x,      pose.up.y,      -pose.up.z};
+    const ALfloat orientation[6] = {pose.forward.x, pose.forward.y, -pose.forward.z, pose.up.x, pose.up.y, -pose.up.z};
     alListenerfv(AL_ORIENTATION, orientation);
 }
 

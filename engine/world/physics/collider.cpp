@@ -111,8 +111,8 @@ void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
 void CapsuleCollider::awake() {
     // Content sets the field directly; the setter's check runs here for it.
     if (direction_ < 0 || direction_ > 2) {
-        log_warning("CapsuleCollider on " + game_object().path() + ": direction " +
-                    std::to_string(direction_) + " is not 0 (x), 1 (y) or 2 (z); using 1 (y)");
+        log_warning("CapsuleCollider on " + game_object().path() + ": direction " + std::to_string(direction_) +
+                    " is not 0 (x), 1 (y) or 2 (z); using 1 (y)");
         direction_ = 1;
     }
 }

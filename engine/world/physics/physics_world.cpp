@@ -621,8 +621,7 @@ struct PhysicsWorld::Impl {
         rebuild_body(b);
     }
 
-    static void collect_joining(const GameObject& object, const BodyRecord& b,
-                                std::vector<ColliderRecord*>& out) {
+    static void collect_joining(const GameObject& object, const BodyRecord& b, std::vector<ColliderRecord*>& out) {
         if (nearest_body(object) != &b) return;  // a body further down takes this branch
         for (Collider* c : object.get_components<Collider>())
             if (ColliderRecord* r = record_of(*c)) out.push_back(r);
@@ -651,8 +650,7 @@ struct PhysicsWorld::Impl {
         for (ColliderRecord* r : moving) {
             BodyRecord* next = nearest_body(r->collider->game_object());
             attach(*r, next);
-            if (r->part && std::find(joined.begin(), joined.end(), next) == joined.end())
-                joined.push_back(next);
+            if (r->part && std::find(joined.begin(), joined.end(), next) == joined.end()) joined.push_back(next);
         }
         for (BodyRecord* next : joined) rebuild_body(*next);
     }
@@ -676,8 +674,7 @@ struct PhysicsWorld::Impl {
             b.position = t.position();
             b.rotation = t.rotation();
             world.updateSingleAabb(&body);
-            mirror_velocity(*b.rigidbody, to_vec(body.getLinearVelocity()),
-                            to_vec(body.getAngularVelocity()));
+            mirror_velocity(*b.rigidbody, to_vec(body.getLinearVelocity()), to_vec(body.getAngularVelocity()));
         }
     }
 
@@ -790,16 +787,15 @@ struct PhysicsWorld::Impl {
             if (p.trigger) {
                 entering.push_back({Ref<Collider>(p.a->collider), Ref<Collider>(p.b->collider)});
             } else {
-                impacts.push_back({Ref<Collider>(p.a->collider), Ref<Collider>(p.b->collider),
-                                   velocity_of(*p.a), velocity_of(*p.b), std::move(p.contacts)});
+                impacts.push_back({Ref<Collider>(p.a->collider), Ref<Collider>(p.b->collider), velocity_of(*p.a),
+                                   velocity_of(*p.b), std::move(p.contacts)});
                 p.contacts.clear();
             }
         }
         std::vector<Leaving> leaving_now;
         for (std::size_t i = pairs.size(); i-- > 0;) {
             if (pairs[i].seen == step) continue;
-            if (pairs[i].trigger && (pairs[i].told_a || pairs[i].told_b))
-                leaving_now.push_back(leaving(pairs[i]));
+            if (pairs[i].trigger && (pairs[i].told_a || pairs[i].told_b)) leaving_now.push_back(leaving(pairs[i]));
             erase_pair(i);
         }
 
@@ -941,8 +937,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     return hit;
 }
 
-std::vector<Collider*> PhysicsWorld::overlap_sphere(const Vec3& center, float radius,
-                                                    std::uint32_t layer_mask, bool hit_triggers) {
+std::vector<Collider*> PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::uint32_t layer_mask,
+                                                    bool hit_triggers) {
     if (!(radius >= 0.0f) || !std::isfinite(radius)) return {};
     if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) return {};
     impl_->sync();
@@ -1011,15 +1007,15 @@ void PhysicsWorld::body_settings_changed(RigidBody& body) {
 // ---------------------------------------------------------------------------------------------
 // Queries on an engine
 
-std::optional<RaycastHit> raycast(Engine& engine, const Vec3& origin, const Vec3& direction,
-                                  float max_distance, std::uint32_t layer_mask, bool hit_triggers) {
+std::optional<RaycastHit> raycast(Engine& engine, const Vec3& origin, const Vec3& direction, float max_distance,
+                                  std::uint32_t layer_mask, bool hit_triggers) {
     PhysicsWorld* world = PhysicsWorld::find(engine);
     if (!world) return std::nullopt;
     return world->raycast(origin, direction, max_distance, layer_mask, hit_triggers);
 }
 
-std::vector<Collider*> overlap_sphere(Engine& engine, const Vec3& center, float radius,
-                                      std::uint32_t layer_mask, bool hit_triggers) {
+std::vector<Collider*> overlap_sphere(Engine& engine, const Vec3& center, float radius, std::uint32_t layer_mask,
+                                      bool hit_triggers) {
     PhysicsWorld* world = PhysicsWorld::find(engine);
     if (!world) return {};
     return world->overlap_sphere(center, radius, layer_mask, hit_triggers);

@@ -78,10 +78,9 @@ public:
     // The closest collider the ray enters within max_distance, on a layer in layer_mask. The
     // direction need not be unit length; a zero direction hits nothing. A ray starting inside a
     // collider does not hit that collider.
-    [[nodiscard]] std::optional<RaycastHit> raycast(
-        const Vec3& origin, const Vec3& direction,
-        float max_distance = std::numeric_limits<float>::infinity(), std::uint32_t layer_mask = kAllLayers,
-        bool hit_triggers = true);
+    [[nodiscard]] std::optional<RaycastHit> raycast(const Vec3& origin, const Vec3& direction,
+                                                    float max_distance = std::numeric_limits<float>::infinity(),
+                                                    std::uint32_t layer_mask = kAllLayers, bool hit_triggers = true);
     // Every collider touching or inside the sphere, each once.
     [[nodiscard]] std::vector<Collider*> overlap_sphere(const Vec3& center, float radius,
                                                         std::uint32_t layer_mask = kAllLayers,
@@ -125,10 +124,8 @@ private:
 // The same queries on the engine's world; nothing is hit while the engine has no world.
 [[nodiscard]] std::optional<RaycastHit> raycast(Engine& engine, const Vec3& origin, const Vec3& direction,
                                                 float max_distance = std::numeric_limits<float>::infinity(),
-                                                std::uint32_t layer_mask = kAllLayers,
-                                                bool hit_triggers = true);
+                                                std::uint32_t layer_mask = kAllLayers, bool hit_triggers = true);
 [[nodiscard]] std::vector<Collider*> overlap_sphere(Engine& engine, const Vec3& center, float radius,
-                                                    std::uint32_t layer_mask = kAllLayers,
-                                                    bool hit_triggers = true);
+                                                    std::uint32_t layer_mask = kAllLayers, bool hit_triggers = true);
 
 }  // namespace bv

@@ -117,9 +117,7 @@ void RigidBody::add_torque(const Vec3& torque, ForceMode mode) {
             b.setAngularVelocity(b.getAngularVelocity() +
                                  t * b.getAngularFactor() * static_cast<btScalar>(Engine::kFixedStep));
             break;
-        case ForceMode::velocity_change:
-            b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor());
-            break;
+        case ForceMode::velocity_change: b.setAngularVelocity(b.getAngularVelocity() + t * b.getAngularFactor()); break;
     }
 }
 

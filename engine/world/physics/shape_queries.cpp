@@ -11,8 +11,7 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // Below this a direction component is treated as parallel to the face or axis.
 constexpr float kParallel = 1e-12f;
 
-[[nodiscard]] std::optional<ShapeRayHit> ray_box(const Vec3& half, const Vec3& o, const Vec3& d,
-                                                 float max_distance) {
+[[nodiscard]] std::optional<ShapeRayHit> ray_box(const Vec3& half, const Vec3& o, const Vec3& d, float max_distance) {
     float t_near = -kInfinity;
     float t_far = kInfinity;
     int entry_axis = -1;
@@ -45,8 +44,7 @@ constexpr float kParallel = 1e-12f;
 
 // The sphere is centred on the origin. Solving through the closest approach point instead of the
 // plain quadratic keeps the result accurate for rays that start far away.
-[[nodiscard]] std::optional<ShapeRayHit> ray_sphere(float radius, const Vec3& o, const Vec3& d,
-                                                    float max_distance) {
+[[nodiscard]] std::optional<ShapeRayHit> ray_sphere(float radius, const Vec3& o, const Vec3& d, float max_distance) {
     const float r2 = radius * radius;
     if (glm::dot(o, o) < r2) return std::nullopt;
     const float b = glm::dot(o, d);

@@ -32,8 +32,8 @@ struct ShapeRayHit {
 // First entry of the ray into the shape within max_distance; direction must be unit length.
 // A ray that starts inside the shape does not hit it, as a shot fired from inside a body must
 // not stop at that body's own surface.
-[[nodiscard]] std::optional<ShapeRayHit> ray_shape(const ShapeDesc& shape, const Vec3& origin,
-                                                   const Vec3& direction, float max_distance);
+[[nodiscard]] std::optional<ShapeRayHit> ray_shape(const ShapeDesc& shape, const Vec3& origin, const Vec3& direction,
+                                                   float max_distance);
 
 // True when the sphere touches or overlaps the shape.
 [[nodiscard]] bool sphere_touches_shape(const ShapeDesc& shape, const Vec3& center, float radius);

@@ -102,8 +102,7 @@ Material read_material(const Json& j, std::string name, LoadContext& ctx) {
     m.name = std::move(name);
     read_surface(j,
                  SurfaceKeys{[&m](Color c) { m.main_color = c; },
-                             [&m](std::string t) { m.main_texture = std::move(t); }, &m.colors, &m.floats,
-                             &m.shader},
+                             [&m](std::string t) { m.main_texture = std::move(t); }, &m.colors, &m.floats, &m.shader},
                  ctx);
     // "_Color" written among the colours is the main colour, as at run time.
     if (auto it = m.colors.find(Material::kMainColor); it != m.colors.end()) {
@@ -143,9 +142,7 @@ void Material::set_float(std::string_view property, float value) {
     floats.insert_or_assign(std::string(property), value);
 }
 
-bool MaterialOverrides::empty() const {
-    return !main_color && !main_texture && colors.empty() && floats.empty();
-}
+bool MaterialOverrides::empty() const { return !main_color && !main_texture && colors.empty() && floats.empty(); }
 
 void MaterialOverrides::apply_to(Material& material) const {
     if (main_color) material.main_color = *main_color;
@@ -198,11 +195,11 @@ Json Codec<Material>::write(const Material& v) { return material_json(v); }
 
 void Codec<MaterialOverrides>::read(const Json& j, MaterialOverrides& v, LoadContext& ctx) {
     MaterialOverrides out;
-    read_surface(j,
-                 SurfaceKeys{[&out](Color c) { out.main_color = c; },
-                             [&out](std::string t) { out.main_texture = std::move(t); }, &out.colors,
-                             &out.floats, nullptr},
-                 ctx);
+    read_surface(
+        j,
+        SurfaceKeys{[&out](Color c) { out.main_color = c; }, [&out](std::string t) { out.main_texture = std::move(t); },
+                    &out.colors, &out.floats, nullptr},
+        ctx);
     if (auto it = out.colors.find(Material::kMainColor); it != out.colors.end()) {
         out.main_color = it->second;
         out.colors.erase(it);

@@ -15,9 +15,9 @@ class ParticleEffect : public Component {
     // Authored true: plays from the start.
     bool playing = false;
     Color color{1.0f};
-    float size = 1.0f;        // world units across one billboard
-    float duration = 0.0f;    // seconds of game time; 0 plays until stopped
-    std::string texture;      // a texture name; empty for a soft round dot
+    float size = 1.0f;               // world units across one billboard
+    float duration = 0.0f;           // seconds of game time; 0 plays until stopped
+    std::string texture;             // a texture name; empty for a soft round dot
     bool destroy_when_done = false;  // a one-off effect (blood, a blast) removes its object
 
     // Starts again from the beginning, also while already playing.

@@ -20,12 +20,14 @@ namespace {
 }  // namespace
 
 void register_scene_assets(Content& content) {
-    content.register_asset_kind(Material::kAssetKind, [](Content& c, std::string_view name) -> std::shared_ptr<const void> {
-        return load_material_file(require(c, "materials/" + std::string(name) + ".json"), std::string(name));
-    });
-    content.register_asset_kind(Texture::kAssetKind, [](Content& c, std::string_view name) -> std::shared_ptr<const void> {
-        return load_texture_file(require(c, "textures/" + std::string(name) + ".png"), std::string(name));
-    });
+    content.register_asset_kind(
+        Material::kAssetKind, [](Content& c, std::string_view name) -> std::shared_ptr<const void> {
+            return load_material_file(require(c, "materials/" + std::string(name) + ".json"), std::string(name));
+        });
+    content.register_asset_kind(
+        Texture::kAssetKind, [](Content& c, std::string_view name) -> std::shared_ptr<const void> {
+            return load_texture_file(require(c, "textures/" + std::string(name) + ".png"), std::string(name));
+        });
 }
 
 }  // namespace bv

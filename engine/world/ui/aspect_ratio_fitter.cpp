@@ -22,8 +22,8 @@ void AspectRatioFitter::describe(Describe<AspectRatioFitter>& d) {
 Vec2 AspectRatioFitter::fitted_size(Vec2 parent) const {
     if (aspect_mode == AspectMode::none || !(aspect_ratio > 0.0f) || !std::isfinite(aspect_ratio)) return parent;
     const float width_for_height = parent.y * aspect_ratio;
-    const bool width_limits = aspect_mode == AspectMode::fit_in_parent ? width_for_height > parent.x
-                                                                       : width_for_height < parent.x;
+    const bool width_limits =
+        aspect_mode == AspectMode::fit_in_parent ? width_for_height > parent.x : width_for_height < parent.x;
     return width_limits ? Vec2{parent.x, parent.x / aspect_ratio} : Vec2{width_for_height, parent.y};
 }
 

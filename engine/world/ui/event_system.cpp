@@ -56,8 +56,10 @@ void EventSystem::submit() {
 }
 
 void EventSystem::back() {
-    if (Button* b = reachable_button(engine(), true)) (void)press_button(engine(), b->game_object());
-    else invoke_bindings(on_back, game_object());
+    if (Button* b = reachable_button(engine(), true))
+        (void)press_button(engine(), b->game_object());
+    else
+        invoke_bindings(on_back, game_object());
 }
 
 float slider_value_at(const Slider& slider, Vec2 p) {
@@ -115,8 +117,10 @@ template <std::size_t N>
 
 void EventSystem::update() {
     // One press per frame whatever number of keys went down together.
-    if (any_pressed(engine().input(), kBackKeys)) back();
-    else if (any_pressed(engine().input(), kSubmitKeys)) submit();
+    if (any_pressed(engine().input(), kBackKeys))
+        back();
+    else if (any_pressed(engine().input(), kSubmitKeys))
+        submit();
 
     for (const Touch& t : engine().input().touches()) {
         if (t.phase == TouchPhase::began) {

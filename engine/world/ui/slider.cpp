@@ -11,7 +11,7 @@ namespace bv {
 
 namespace {
 constexpr std::array<std::string_view, 4> kDirectionNames = {"left_to_right", "right_to_left", "bottom_to_top",
-                                                              "top_to_bottom"};
+                                                             "top_to_bottom"};
 }
 
 std::span<const std::string_view> enum_names(SliderDirection) { return kDirectionNames; }

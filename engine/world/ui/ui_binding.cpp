@@ -108,10 +108,9 @@ void invoke_bindings(const std::vector<UiBinding>& bindings, const GameObject& s
         const Arg& arg = b.arg.is_none() ? value : b.arg;
         if (b.type == UiBinding::kObjectType) {
             if (b.operation == "set_active" && arg.kind() == ArgKind::bool_) {
-                source.engine().trace().emit("message", {{"from", source.path()},
-                                                         {"to", target->path()},
-                                                         {"name", b.operation},
-                                                         {"arg", arg.as_bool()}});
+                source.engine().trace().emit(
+                    "message",
+                    {{"from", source.path()}, {"to", target->path()}, {"name", b.operation}, {"arg", arg.as_bool()}});
                 target->set_active(arg.as_bool());
             } else {
                 log_warning(source.path() + ": GameObject handler '" + b.operation + "' is not set_active with a bool");

@@ -25,7 +25,7 @@ struct UiBinding {
     Ref<GameObject> target;
     std::string type;  // empty: the first component of the target answering the operation
     std::string operation;
-    Arg arg;           // none: the widget passes its own value, if it has one
+    Arg arg;  // none: the widget passes its own value, if it has one
 };
 
 template <>

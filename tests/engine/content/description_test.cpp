@@ -32,8 +32,8 @@ protected:
 
     // A scene of one object "/A" holding `object_keys` and one component.
     void write_scene(const std::string& name, const std::string& object_keys, const std::string& component) {
-        write("scenes/" + name + ".json", R"({"objects": [{"name": "A")" + object_keys +
-                                              R"(, "components": [)" + component + "]}]}");
+        write("scenes/" + name + ".json",
+              R"({"objects": [{"name": "A")" + object_keys + R"(, "components": [)" + component + "]}]}");
     }
 
     // The message of the refusal, or "" when the scene was accepted.
@@ -82,8 +82,9 @@ TEST_F(ScratchContent, NumbersOutsideTheirTypeAreRefusedWithFileObjectAndField) 
         EXPECT_NE(why.find(where + c.expected), std::string::npos) << why;
     }
     // The edges themselves are fine.
-    write_scene("edges", R"(, "scale": [0, 0, 0], "position": [3.4e38, -3.4e38, 0])",
-                R"({"type": "Text", "fields": {"font_size": 2147483647}}, {"type": "RigidBody", "fields": {"mass": 0}})");
+    write_scene(
+        "edges", R"(, "scale": [0, 0, 0], "position": [3.4e38, -3.4e38, 0])",
+        R"({"type": "Text", "fields": {"font_size": 2147483647}}, {"type": "RigidBody", "fields": {"mass": 0}})");
     EXPECT_EQ(refusal("edges"), "");
 }
 
@@ -100,7 +101,9 @@ TEST_F(ScratchContent, NumberBeyondADoubleNamesTheFileAndWhereItStands) {
 }
 
 TEST_F(ScratchContent, DeeplyNestedValuesAreRefusedBeforeTheyCanExhaustTheStack) {
-    auto nested = [](int depth) { return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']'); };
+    auto nested = [](int depth) {
+        return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    };
     struct Case {
         const char* name;
         int depth;
@@ -119,7 +122,8 @@ TEST_F(ScratchContent, DeeplyNestedValuesAreRefusedBeforeTheyCanExhaustTheStack)
     write("scenes/render_deep.json", R"({"objects": [], "render": {"fog": )" + nested(100) + "}}");
     EXPECT_NE(refusal("render_deep").find("'render': the value nests deeper than 64 levels"), std::string::npos);
     // Brackets inside strings are text, not nesting.
-    write_scene("brackets_in_text", "", R"({"type": "Text", "fields": {"text": ")" + std::string(20000, '[') + R"("}})");
+    write_scene("brackets_in_text", "",
+                R"({"type": "Text", "fields": {"text": ")" + std::string(20000, '[') + R"("}})");
     EXPECT_EQ(refusal("brackets_in_text"), "");
 }
 
@@ -167,7 +171,9 @@ TEST(Excerpt, CutsOnCharacterBoundariesAndShowsOddBytes) {
         {"short", 48, "short"},
         {std::string(60, 'a'), 10, "aaaaaaaaaa... (60 bytes)"},
         {"caf\xc3\xa9 au lait", 4, "caf... (13 bytes)"},  // the two-byte letter does not fit
-        {"a\nb\x01" "c", 48, "a?b?c"},
+        {"a\nb\x01"
+         "c",
+         48, "a?b?c"},
         {"\xff\xfe ok", 48, "?? ok"},
         {"\xed\xa0\x80", 48, "???"},
     };

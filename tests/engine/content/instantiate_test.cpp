@@ -107,10 +107,9 @@ TEST_F(Instantiate, ReferencesResolveToObjectsComponentsTemplatesAndAssets) {
 TEST_F(Instantiate, AwakeRunsInFileOrderAndFindsLaterObjectsByTag) {
     instantiate_scene(engine_, content_->read_scene("content_wake_order"));
     // Every component of the file exists before the first awake, even those listed later.
-    EXPECT_EQ(Probe::events(),
-              (std::vector<std::string>{"first:awake:/Last+probe", "middle:awake", "middle:on_enable", "inner:awake",
-                                        "inner:on_enable", "last:awake:/Last+probe", "last_probe:awake",
-                                        "last_probe:on_enable"}));
+    EXPECT_EQ(Probe::events(), (std::vector<std::string>{"first:awake:/Last+probe", "middle:awake", "middle:on_enable",
+                                                         "inner:awake", "inner:on_enable", "last:awake:/Last+probe",
+                                                         "last_probe:awake", "last_probe:on_enable"}));
     Probe::events().clear();
     engine_.step(1.0 / 60.0);
     EXPECT_EQ(Probe::events().front(), "middle:start");
@@ -169,7 +168,8 @@ TEST_F(Instantiate, TemplateUnderParentTakesTheWorldPose) {
 }
 
 TEST_F(Instantiate, CopyIsAwakeBeforeInstantiateReturnsAndStartsNextFrame) {
-    GameObject& copy = instantiate(engine_, *content_->load_template("content_turret"), {}, Quat(1.0f, 0.0f, 0.0f, 0.0f));
+    GameObject& copy =
+        instantiate(engine_, *content_->load_template("content_turret"), {}, Quat(1.0f, 0.0f, 0.0f, 0.0f));
     EXPECT_EQ(Probe::events(), (std::vector<std::string>{"turret:awake", "barrel:awake", "barrel:on_enable"}));
     engine_.send(*copy.find_child("Barrel"), "add", 4);
     EXPECT_EQ(copy.find_child("Barrel")->get_component<Probe>()->total, 5);

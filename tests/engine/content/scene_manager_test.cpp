@@ -128,30 +128,41 @@ TEST_F(SceneManager, BadContentIsRefusedNamingFileObjectAndField) {
         const char* message;  // file: object: component: field: problem, as far as each applies
     };
     const Case cases[] = {
-        {"bad_unknown_type", "tests/content/scenes/bad_unknown_type.json: /Enemies/Grunt: component Nonexistent: "
-                             "unknown component type"},
-        {"bad_unknown_field", "tests/content/scenes/bad_unknown_field.json: /HUD/Panel: component Probe: "
-                              "field 'colour': Probe has no such field"},
-        {"bad_ref", "tests/content/scenes/bad_ref.json: /HUD/Panel: component Probe: field 'held': no object at @/Nope"},
-        {"bad_component_ref", "tests/content/scenes/bad_component_ref.json: /HUD/Panel: component Linker: "
-                              "field 'probe': no Probe on /HUD"},
-        {"bad_value_type", "tests/content/scenes/bad_value_type.json: /Counter: component Probe: field 'total': "
-                           "expected an int, got a string (\"ten\")"},
-        {"bad_late_ref", "tests/content/scenes/bad_late_ref.json: /Later/Bad: component Probe: field 'point': "
-                         "expected a 3-vector"},
+        {"bad_unknown_type",
+         "tests/content/scenes/bad_unknown_type.json: /Enemies/Grunt: component Nonexistent: "
+         "unknown component type"},
+        {"bad_unknown_field",
+         "tests/content/scenes/bad_unknown_field.json: /HUD/Panel: component Probe: "
+         "field 'colour': Probe has no such field"},
+        {"bad_ref",
+         "tests/content/scenes/bad_ref.json: /HUD/Panel: component Probe: field 'held': no object at @/Nope"},
+        {"bad_component_ref",
+         "tests/content/scenes/bad_component_ref.json: /HUD/Panel: component Linker: "
+         "field 'probe': no Probe on /HUD"},
+        {"bad_value_type",
+         "tests/content/scenes/bad_value_type.json: /Counter: component Probe: field 'total': "
+         "expected an int, got a string (\"ten\")"},
+        {"bad_late_ref",
+         "tests/content/scenes/bad_late_ref.json: /Later/Bad: component Probe: field 'point': "
+         "expected a 3-vector"},
         {"bad_object_key", "tests/content/scenes/bad_object_key.json: /World/Box: unknown key 'colour'"},
         {"bad_layer", "tests/content/scenes/bad_layer.json: /World/Box: 'layer': expected an int from 0 to 31"},
-        {"bad_child_survives", "tests/content/scenes/bad_child_survives.json: /Root/Child: 'survives_scene_changes': "
-                               "only a root object"},
-        {"bad_template_ref", "tests/content/scenes/bad_template_ref.json: /Spawner: component Linker: field 'spawn': "
-                             "templates/no_such_template.json: no such file"},
-        {"bad_nested_template", "tests/content/scenes/bad_nested_template.json: /Spawner: component Linker: "
-                                "field 'spawn': tests/content/templates/bad_template_field.json: /Broken/Part: "
-                                "component Probe: field 'factor': expected a number"},
-        {"bad_asset", "tests/content/scenes/bad_asset.json: /Radio: component Linker: field 'jingle': "
-                      "jingles/missing_tune.txt: no such file"},
-        {"bad_asset_escape", "tests/content/scenes/bad_asset_escape.json: /Radio: component Linker: field 'jingle': "
-                             "bad jingle name \"../../../CMakeLists\""},
+        {"bad_child_survives",
+         "tests/content/scenes/bad_child_survives.json: /Root/Child: 'survives_scene_changes': "
+         "only a root object"},
+        {"bad_template_ref",
+         "tests/content/scenes/bad_template_ref.json: /Spawner: component Linker: field 'spawn': "
+         "templates/no_such_template.json: no such file"},
+        {"bad_nested_template",
+         "tests/content/scenes/bad_nested_template.json: /Spawner: component Linker: "
+         "field 'spawn': tests/content/templates/bad_template_field.json: /Broken/Part: "
+         "component Probe: field 'factor': expected a number"},
+        {"bad_asset",
+         "tests/content/scenes/bad_asset.json: /Radio: component Linker: field 'jingle': "
+         "jingles/missing_tune.txt: no such file"},
+        {"bad_asset_escape",
+         "tests/content/scenes/bad_asset_escape.json: /Radio: component Linker: field 'jingle': "
+         "bad jingle name \"../../../CMakeLists\""},
         {"bad_json", "tests/content/scenes/bad_json.json: malformed JSON: "},
         {"bad_render", "tests/content/scenes/bad_render.json: render: field 'fog_density': expected a number"},
         {"no_such_scene", "scenes/no_such_scene.json: no such file under the content roots"},
@@ -234,8 +245,9 @@ TEST_F(SceneManager, DeferredLoadOfBadSceneLogsAndKeepsTheScene) {
     LogCapture log;
     scenes_->load_scene("bad_ref");
     engine_.step(kFrame);
-    EXPECT_TRUE(log.contains("scene 'bad_ref' not loaded: tests/content/scenes/bad_ref.json: /HUD/Panel: "
-                             "component Probe: field 'held'"));
+    EXPECT_TRUE(
+        log.contains("scene 'bad_ref' not loaded: tests/content/scenes/bad_ref.json: /HUD/Panel: "
+                     "component Probe: field 'held'"));
     EXPECT_EQ(engine_.scene_name(), "content_other");
     EXPECT_EQ(paths(), std::vector<std::string>{"/Other"});
 }

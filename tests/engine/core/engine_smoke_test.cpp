@@ -31,9 +31,10 @@ TEST(Engine, CopyMadeInUpdateIsAwakeBeforeInstantiateReturnsAndStartsNextFrame) 
     engine.step(1.0 / 60.0);
     std::vector<std::string> second = Probe::events();
     EXPECT_EQ(first, (std::vector<std::string>{"probe:awake", "probe:on_enable", "maker:start", "maker:update",
-                                                "probe:awake", "probe:on_enable", "maker:late_update"}));
-    EXPECT_EQ(second, (std::vector<std::string>{"copy:start", "maker:fixed_update", "copy:fixed_update", "maker:update", "copy:update",
-                                                 "maker:late_update", "copy:late_update"}));  // 2/60 s holds one fixed step
+                                               "probe:awake", "probe:on_enable", "maker:late_update"}));
+    EXPECT_EQ(second, (std::vector<std::string>{"copy:start", "maker:fixed_update", "copy:fixed_update", "maker:update",
+                                                "copy:update", "maker:late_update",
+                                                "copy:late_update"}));  // 2/60 s holds one fixed step
 }
 
 }  // namespace

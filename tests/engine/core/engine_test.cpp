@@ -141,8 +141,7 @@ TEST(Engine, BatchMakesEveryObjectFindableBeforeTheFirstAwake) {
     EXPECT_TRUE(take_events().empty());
     engine.end_batch();
 
-    EXPECT_EQ(take_events(),
-              (Events{"a:awake", "a:on_enable", "b:awake", "b:on_enable", "c:awake", "c:on_enable"}));
+    EXPECT_EQ(take_events(), (Events{"a:awake", "a:on_enable", "b:awake", "b:on_enable", "c:awake", "c:on_enable"}));
     EXPECT_EQ(tagged_seen_in_awake, (std::vector<std::size_t>{2, 2, 2}));
     EXPECT_EQ(first_found_in_awake, (std::vector<std::string>{"b", "b", "b"}));
     engine.end_batch();  // an unmatched end is harmless
@@ -211,7 +210,7 @@ TEST(Engine, FixedStepsFollowGameTime) {
         int fixed_updates;
     };
     const std::vector<Case> cases = {
-        {60.0, 1.0f, 1.0, 50}, {60.0, 0.5f, 1.0, 25}, {30.0, 1.0f, 1.0, 50},
+        {60.0, 1.0f, 1.0, 50},  {60.0, 0.5f, 1.0, 25},  {30.0, 1.0f, 1.0, 50},
         {200.0, 1.0f, 1.0, 50}, {60.0, 2.0f, 1.0, 100}, {60.0, 0.0f, 1.0, 0},
     };
     TimeScaleReset reset;
@@ -261,12 +260,8 @@ TEST(Engine, FrameTimeIsClampedBeforeScalingAndBadTimesCountAsZero) {
         double game;
     };
     const std::vector<Case> cases = {
-        {0.25, 1.0f, 0.25},
-        {1.0, 1.0f, 1.0 / 3.0},
-        {1.0, 0.5f, 1.0 / 6.0},
-        {1.0, 2.0f, 2.0 / 3.0},
-        {-1.0, 1.0f, 0.0},
-        {std::numeric_limits<double>::quiet_NaN(), 1.0f, 0.0},
+        {0.25, 1.0f, 0.25},     {1.0, 1.0f, 1.0 / 3.0}, {1.0, 0.5f, 1.0 / 6.0},
+        {1.0, 2.0f, 2.0 / 3.0}, {-1.0, 1.0f, 0.0},      {std::numeric_limits<double>::quiet_NaN(), 1.0f, 0.0},
     };
     TimeScaleReset reset;
     for (const Case& c : cases) {
@@ -447,7 +442,8 @@ TEST(Engine, SetActiveSendsEnableAndDisableThroughTheHierarchy) {
     child.set_active(true);
     EXPECT_EQ(take_events(), (Events{"child:on_enable"}));
     engine.step(kFrame);
-    EXPECT_EQ(take_events_without_fixed(), (Events{"parent:update", "child:update", "parent:late_update", "child:late_update"}));
+    EXPECT_EQ(take_events_without_fixed(),
+              (Events{"parent:update", "child:update", "parent:late_update", "child:late_update"}));
 }
 
 TEST(Engine, DisablingAComponentStopsOnlyItsPerFrameHooks) {
@@ -538,8 +534,8 @@ TEST(Engine, ObjectInactiveAtCreationAwakesOnItsFirstActivation) {
     own.set_active(true);
     EXPECT_EQ(take_events(), (Events{"own:on_disable", "own:on_enable"})) << "awake only once";
     engine.step(kFrame);
-    EXPECT_EQ(take_events_without_fixed(), (Events{"p:start", "own:start", "p:update", "own:update", "p:late_update",
-                                     "own:late_update"}));
+    EXPECT_EQ(take_events_without_fixed(),
+              (Events{"p:start", "own:start", "p:update", "own:update", "p:late_update", "own:late_update"}));
 }
 
 TEST(Engine, NeverActivatedObjectIsDestroyedWithoutHooks) {
@@ -609,9 +605,8 @@ TEST(Engine, FindPathWalksTheHierarchyFromARoot) {
         GameObject* expected;
     };
     const std::vector<Case> cases = {
-        {"/A", &a},       {"/A/B", &b},          {"A/B", &b},     {"/A/B/C", &c},
-        {"/A/X", nullptr}, {"/B", nullptr},      {"/A/C", nullptr}, {"/Dup/Only", &only},
-        {"", nullptr},    {"/A/B/C/D", nullptr},
+        {"/A", &a},      {"/A/B", &b},      {"A/B", &b},          {"/A/B/C", &c}, {"/A/X", nullptr},
+        {"/B", nullptr}, {"/A/C", nullptr}, {"/Dup/Only", &only}, {"", nullptr},  {"/A/B/C/D", nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.path);

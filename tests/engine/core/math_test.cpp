@@ -53,8 +53,8 @@ TEST(Math, ClampKeepsValuesInRange) {
         float value, lo, hi, expected;
     };
     const std::vector<Case> cases = {
-        {5.0f, 0.0f, 10.0f, 5.0f},   {-1.0f, 0.0f, 10.0f, 0.0f}, {11.0f, 0.0f, 10.0f, 10.0f},
-        {0.0f, 0.0f, 10.0f, 0.0f},   {10.0f, 0.0f, 10.0f, 10.0f}, {-5.0f, -3.0f, -1.0f, -3.0f},
+        {5.0f, 0.0f, 10.0f, 5.0f}, {-1.0f, 0.0f, 10.0f, 0.0f},  {11.0f, 0.0f, 10.0f, 10.0f},
+        {0.0f, 0.0f, 10.0f, 0.0f}, {10.0f, 0.0f, 10.0f, 10.0f}, {-5.0f, -3.0f, -1.0f, -3.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.value));
@@ -72,8 +72,10 @@ TEST(Math, LerpClampsTAndLerpUnclampedExtrapolates) {
         float a, b, t, clamped, unclamped;
     };
     const std::vector<Case> cases = {
-        {0.0f, 10.0f, 0.3f, 3.0f, 3.0f},    {0.0f, 10.0f, -0.5f, 0.0f, -5.0f},
-        {0.0f, 10.0f, 1.5f, 10.0f, 15.0f},  {4.0f, -4.0f, 0.25f, 2.0f, 2.0f},
+        {0.0f, 10.0f, 0.3f, 3.0f, 3.0f},
+        {0.0f, 10.0f, -0.5f, 0.0f, -5.0f},
+        {0.0f, 10.0f, 1.5f, 10.0f, 15.0f},
+        {4.0f, -4.0f, 0.25f, 2.0f, 2.0f},
         // Large ends must come back exactly at t = 1, which a + (b - a) * t does not give.
         {1e8f, 1.0f, 1.0f, 1.0f, 1.0f},
     };
@@ -106,9 +108,14 @@ TEST(Math, MoveTowardsStepsWithoutOvershooting) {
         float current, target, max_delta, expected;
     };
     const std::vector<Case> cases = {
-        {0.0f, 10.0f, 3.0f, 3.0f},  {10.0f, 0.0f, 3.0f, 7.0f},  {0.0f, 10.0f, 10.0f, 10.0f},
-        {0.0f, 10.0f, 20.0f, 10.0f}, {0.0f, 1.0f, 0.7f, 0.7f},  {0.7f, 1.0f, 0.7f, 1.0f},
-        {5.0f, 5.0f, 1.0f, 5.0f},   {-2.0f, -6.0f, 1.5f, -3.5f},
+        {0.0f, 10.0f, 3.0f, 3.0f},
+        {10.0f, 0.0f, 3.0f, 7.0f},
+        {0.0f, 10.0f, 10.0f, 10.0f},
+        {0.0f, 10.0f, 20.0f, 10.0f},
+        {0.0f, 1.0f, 0.7f, 0.7f},
+        {0.7f, 1.0f, 0.7f, 1.0f},
+        {5.0f, 5.0f, 1.0f, 5.0f},
+        {-2.0f, -6.0f, 1.5f, -3.5f},
         // A negative step stalls rather than running away from the target.
         {0.0f, 10.0f, -3.0f, 0.0f},
     };
@@ -134,11 +141,19 @@ TEST(Math, DeltaAngleIsShortestSignedDifference) {
         float current, target, expected;
     };
     const std::vector<Case> cases = {
-        {0.0f, 90.0f, 90.0f},     {0.0f, 270.0f, -90.0f},  {350.0f, 10.0f, 20.0f},
-        {10.0f, 350.0f, -20.0f},  {30.0f, 30.0f, 0.0f},    {720.0f, 30.0f, 30.0f},
-        {-720.0f, 725.0f, 5.0f},  {0.0f, 181.0f, -179.0f}, {0.0f, -181.0f, 179.0f},
+        {0.0f, 90.0f, 90.0f},
+        {0.0f, 270.0f, -90.0f},
+        {350.0f, 10.0f, 20.0f},
+        {10.0f, 350.0f, -20.0f},
+        {30.0f, 30.0f, 0.0f},
+        {720.0f, 30.0f, 30.0f},
+        {-720.0f, 725.0f, 5.0f},
+        {0.0f, 181.0f, -179.0f},
+        {0.0f, -181.0f, 179.0f},
         // Exactly half a turn either way is reported as +180, never -180.
-        {0.0f, 180.0f, 180.0f},   {180.0f, 0.0f, 180.0f},  {0.0f, -180.0f, 180.0f},
+        {0.0f, 180.0f, 180.0f},
+        {180.0f, 0.0f, 180.0f},
+        {0.0f, -180.0f, 180.0f},
         {0.0f, 540.0f, 180.0f},
     };
     for (const Case& c : cases) {
@@ -152,9 +167,9 @@ TEST(Math, MoveTowardsAngleGoesTheShortWay) {
         float current, target, max_delta, expected;
     };
     const std::vector<Case> cases = {
-        {350.0f, 10.0f, 5.0f, 355.0f},  {10.0f, 350.0f, 5.0f, 5.0f},   {350.0f, 10.0f, 30.0f, 10.0f},
-        {0.0f, 350.0f, 30.0f, 350.0f},  {0.0f, 90.0f, 10.0f, 10.0f},   {0.0f, 270.0f, 10.0f, -10.0f},
-        {40.0f, 40.0f, 5.0f, 40.0f},    {0.0f, 90.0f, -5.0f, 0.0f},
+        {350.0f, 10.0f, 5.0f, 355.0f}, {10.0f, 350.0f, 5.0f, 5.0f}, {350.0f, 10.0f, 30.0f, 10.0f},
+        {0.0f, 350.0f, 30.0f, 350.0f}, {0.0f, 90.0f, 10.0f, 10.0f}, {0.0f, 270.0f, 10.0f, -10.0f},
+        {40.0f, 40.0f, 5.0f, 40.0f},   {0.0f, 90.0f, -5.0f, 0.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.current) + " -> " + std::to_string(c.target) + " by " +
@@ -318,7 +333,8 @@ TEST(Math, ToEulerTreatsNoisyPolesAsPoles) {
         Vec3 expected;
     };
     const std::vector<Case> cases = {
-        {"two pitches of 45 after yaw 30", yaw(30.0f) * angle_axis(45.0f, kRight) * angle_axis(45.0f, kRight),
+        {"two pitches of 45 after yaw 30",
+         yaw(30.0f) * angle_axis(45.0f, kRight) * angle_axis(45.0f, kRight),
          {90.0f, 30.0f, 0.0f}},
         {"two pitches of -45", angle_axis(-45.0f, kRight) * angle_axis(-45.0f, kRight), {270.0f, 0.0f, 0.0f}},
         // Pitch +90 with yaw 20 and roll 10 leaves yaw - roll = 10.
@@ -391,8 +407,7 @@ TEST(Math, LookRotationPointsForwardWithUpAsNearAsPossible) {
         // An up leaning towards forward is straightened.
         {"leaning up", kForward, {0.0f, 1.0f, 1.0f}, kUp, euler(0.0f, 0.0f, 0.0f)},
         {"zero up falls back to world up", kRight, Vec3{0.0f}, kUp, euler(0.0f, 90.0f, 0.0f)},
-        {"up along forward falls back to world up", kRight, {2.0f, 0.0f, 0.0f}, kUp,
-         euler(0.0f, 90.0f, 0.0f)},
+        {"up along forward falls back to world up", kRight, {2.0f, 0.0f, 0.0f}, kUp, euler(0.0f, 90.0f, 0.0f)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -90,7 +90,10 @@ TEST(Messages, EveryArgumentKindReachesItsHandler) {
         {"scale", Arg(3), [&] { return p.factor == 3.0f; }},  // an int reaches a float handler
         {"flag", Arg(true), [&] { return p.on; }},
         {"name_it", Arg("hello"), [&] { return p.text == "hello"; }},
-        {"at", Arg(Vec3{1.0f, -2.0f, 3.5f}), [&] { return p.point == Vec3{1.0f, -2.0f, 3.5f}; }},
+        {"at", Arg(Vec3{1.0f, -2.0f, 3.5f}),
+         [&] {
+             return p.point == Vec3{1.0f, -2.0f, 3.5f};
+         }},
         {"hold", Arg(&other), [&] { return p.held.get() == &other; }},
     };
     LogCapture log;
@@ -109,7 +112,7 @@ TEST(Messages, WrongArgumentKindIsRefusedWithAnError) {
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"add", Arg(2.5f), "takes int, got float"},   {"add", Arg{}, "takes int, got none"},
+        {"add", Arg(2.5f), "takes int, got float"},    {"add", Arg{}, "takes int, got none"},
         {"scale", Arg(true), "takes float, got bool"}, {"name_it", Arg(3), "takes string, got int"},
         {"at", Arg("x"), "takes vec3, got string"},    {"hold", Arg(Vec3{}), "takes object, got vec3"},
         {"flag", Arg(1), "takes bool, got int"},

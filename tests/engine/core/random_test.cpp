@@ -19,8 +19,8 @@ TEST(Random, IntRangeIncludesBothBoundsAndHitsEveryValue) {
         int lo, hi;
     };
     Random random(7);
-    for (const Case c : {Case{0, 1}, Case{1, 6}, Case{-3, 3}, Case{-10, -8}, Case{INT_MAX - 2, INT_MAX},
-                         Case{INT_MIN, INT_MIN + 2}}) {
+    for (const Case c :
+         {Case{0, 1}, Case{1, 6}, Case{-3, 3}, Case{-10, -8}, Case{INT_MAX - 2, INT_MAX}, Case{INT_MIN, INT_MIN + 2}}) {
         SCOPED_TRACE(std::to_string(c.lo) + ".." + std::to_string(c.hi));
         const int span = c.hi - c.lo + 1;
         const int draws = 600 * span;

@@ -18,7 +18,7 @@ TEST(Platform, KindFollowsThePlatformSetting) {
         bool warns;
     };
     const Case cases[] = {
-        {nullptr, PlatformKind::desktop, false}, {"desktop", PlatformKind::desktop, false},
+        {nullptr, PlatformKind::desktop, false},   {"desktop", PlatformKind::desktop, false},
         {"android", PlatformKind::android, false}, {"ios", PlatformKind::ios, false},
         {"Android", PlatformKind::desktop, true},  {"toaster", PlatformKind::desktop, true},
     };

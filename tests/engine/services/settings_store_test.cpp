@@ -83,8 +83,8 @@ public:
     [[nodiscard]] std::string text(const std::string& sql) {
         sqlite3_stmt* st = nullptr;
         std::string out;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
-            sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+            sqlite3_column_text(st, 0))
             out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         sqlite3_finalize(st);
         return out;
@@ -100,9 +100,7 @@ private:
 
 struct MemoryStore {
     static constexpr bool persistent = false;
-    [[nodiscard]] static std::unique_ptr<bv::SettingsStore> open(const fs::path&) {
-        return bv::make_memory_settings();
-    }
+    [[nodiscard]] static std::unique_ptr<bv::SettingsStore> open(const fs::path&) { return bv::make_memory_settings(); }
 };
 
 struct SqliteStore {
@@ -230,8 +228,7 @@ TYPED_TEST(SettingsStore, IntsAndFloatsRoundTripExactly) {
                                        std::numeric_limits<float>::quiet_NaN()};
     bv::SettingsStore& s = *this->store_;
     for (std::size_t i = 0; i < ints.size(); ++i) s.set_int("i" + std::to_string(i), ints[i]);
-    for (std::size_t i = 0; i < floats.size(); ++i)
-        s.set_float("f" + std::to_string(i), floats[i]);
+    for (std::size_t i = 0; i < floats.size(); ++i) s.set_float("f" + std::to_string(i), floats[i]);
     this->expect_before_and_after_reopen([&](bv::SettingsStore& st) {
         for (std::size_t i = 0; i < ints.size(); ++i)
             EXPECT_EQ(st.get_int("i" + std::to_string(i), 42), ints[i]) << "int " << i;
@@ -271,8 +268,7 @@ TYPED_TEST(SettingsStore, KeysAndValuesAreOnlyData) {
     s.delete_key("x' OR '1'='1");
     this->expect_before_and_after_reopen([&](bv::SettingsStore& st) {
         EXPECT_EQ(st.get_int("victim"), 1);
-        for (const Case& c : cases)
-            EXPECT_EQ(st.get_string(c.key, "missing"), c.value) << "key " << c.key;
+        for (const Case& c : cases) EXPECT_EQ(st.get_string(c.key, "missing"), c.value) << "key " << c.key;
         // A key that would match everything if it reached the SQL as text matches nothing.
         EXPECT_FALSE(st.has_key("x' OR '1'='1"));
         EXPECT_EQ(st.all().size(), cases.size() + 1);
@@ -329,8 +325,7 @@ TYPED_TEST(SettingsStore, DeleteAllRemovesEveryKey) {
     });
     this->store_->set_int("after", 1);
     this->reopen();
-    EXPECT_EQ(this->store_->all(),
-              (std::vector<std::pair<std::string, SettingValue>>{{"after", 1}}));
+    EXPECT_EQ(this->store_->all(), (std::vector<std::pair<std::string, SettingValue>>{{"after", 1}}));
 }
 
 TYPED_TEST(SettingsStore, AllListsEveryKeySortedByBytes) {
@@ -340,8 +335,7 @@ TYPED_TEST(SettingsStore, AllListsEveryKeySortedByBytes) {
     s.set_string("z", "zed");
     this->expect_before_and_after_reopen([](bv::SettingsStore& st) {
         const std::vector<std::pair<std::string, SettingValue>> expected = {
-            {"", 0},  {"10", 0},  {"9", 0},      {"B", 0},   {"a", 0},
-            {"ab", 0}, {"b", 0.5f}, {"z", "zed"s}, {"ä", 0},
+            {"", 0}, {"10", 0}, {"9", 0}, {"B", 0}, {"a", 0}, {"ab", 0}, {"b", 0.5f}, {"z", "zed"s}, {"ä", 0},
         };
         EXPECT_EQ(st.all(), expected);
     });
@@ -445,8 +439,7 @@ TEST(SettingsStoreSqlite, UnwritableLocationThrows) {
     const fs::path file = scratch_dir / "healthy.db";
     {
         std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(file);
-        for (int i = 0; i < 300; ++i)
-            s->set_string("key_" + std::to_string(i), std::string(100, char('a' + i % 26)));
+        for (int i = 0; i < 300; ++i) s->set_string("key_" + std::to_string(i), std::string(100, char('a' + i % 26)));
     }
     return read_bytes(file);
 }
@@ -497,7 +490,8 @@ TEST(SettingsStoreSqlite, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
             // Whatever could still be read is kept, and only rows the healthy file held.
             const auto rows = s->all();
             EXPECT_EQ(log.lines().size(), rows.empty() ? 1u : 2u);
-            if (!rows.empty()) EXPECT_TRUE(log.contains("recovered " + std::to_string(rows.size()) + " readable settings"));
+            if (!rows.empty())
+                EXPECT_TRUE(log.contains("recovered " + std::to_string(rows.size()) + " readable settings"));
             for (const auto& [key, value] : rows) {
                 ASSERT_TRUE(key.starts_with("key_")) << key;
                 const int i = std::stoi(key.substr(4));
@@ -702,8 +696,7 @@ TEST(SettingsStoreSqlite, RowEditedIntoAWrongShapeReadsAsMissing) {
             "('float_as_int', 'float', 2)");
     }
     LogCapture log;
-    for (const char* key :
-         {"int_as_text", "int_too_big", "float_as_text", "string_as_int", "unknown_type"}) {
+    for (const char* key : {"int_as_text", "int_too_big", "float_as_text", "string_as_int", "unknown_type"}) {
         SCOPED_TRACE(key);
         EXPECT_FALSE(s->get(key).has_value());
         EXPECT_FALSE(s->has_key(key));
@@ -713,8 +706,7 @@ TEST(SettingsStoreSqlite, RowEditedIntoAWrongShapeReadsAsMissing) {
     }
     // A whole number in a float row is still that float.
     EXPECT_EQ(s->get_float("float_as_int", -1.0f), 2.0f);
-    const std::vector<std::pair<std::string, SettingValue>> expected = {{"float_as_int", 2.0f},
-                                                                        {"good", 1}};
+    const std::vector<std::pair<std::string, SettingValue>> expected = {{"float_as_int", 2.0f}, {"good", 1}};
     EXPECT_EQ(s->all(), expected);
     s->set_int("int_as_text", 4);
     EXPECT_EQ(s->get_int("int_as_text"), 4);

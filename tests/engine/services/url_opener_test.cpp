@@ -75,11 +75,11 @@ TEST(UrlOpener, RefusesBrokenUtf8AndOverlongUrls) {
         const char* reason;
     };
     const Case cases[] = {
-        {host + "caf\xc3\xa9", true, nullptr},                 // well-formed UTF-8 is fine
+        {host + "caf\xc3\xa9", true, nullptr},  // well-formed UTF-8 is fine
         {host + "\xff\xfe", false, "not valid UTF-8"},
-        {host + "caf\xc3", false, "not valid UTF-8"},           // cut in the middle of a letter
-        {host + "\xc0\xaf", false, "not valid UTF-8"},         // overlong '/'
-        {host + "\xed\xa0\x80", false, "not valid UTF-8"},     // a lone surrogate
+        {host + "caf\xc3", false, "not valid UTF-8"},       // cut in the middle of a letter
+        {host + "\xc0\xaf", false, "not valid UTF-8"},      // overlong '/'
+        {host + "\xed\xa0\x80", false, "not valid UTF-8"},  // a lone surrogate
         {host + std::string(2048 - host.size(), 'a'), true, nullptr},
         {host + std::string(2049 - host.size(), 'a'), false, "longer than 2048 bytes"},
         {host + std::string(100000, 'a'), false, "longer than 2048 bytes"},
@@ -129,9 +129,14 @@ TEST(UrlOpener, BackendFailureIsReported) {
 
 TEST(UrlOpener, SchemeIsReadByTheUrlRules) {
     const std::pair<const char*, const char*> cases[] = {
-        {"https://x", "https"}, {"ItMs-ApPs://x", "itms-apps"}, {"svn+ssh://x", "svn+ssh"},
-        {"a.b:c", "a.b"},       {"no-colon", ""},               {":x", ""},
-        {"9p://x", ""},         {"ht tp://x", ""},
+        {"https://x", "https"},
+        {"ItMs-ApPs://x", "itms-apps"},
+        {"svn+ssh://x", "svn+ssh"},
+        {"a.b:c", "a.b"},
+        {"no-colon", ""},
+        {":x", ""},
+        {"9p://x", ""},
+        {"ht tp://x", ""},
     };
     for (const auto& [url, scheme] : cases) EXPECT_EQ(url_scheme(url), scheme) << url;
 }

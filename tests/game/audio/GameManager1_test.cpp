@@ -14,7 +14,9 @@ TEST(GameManager1, MuteFlagsFollowTheStoredSettingsWhenCreated) {
         const char* audio;
         bool music_muted, sound_muted;
     };
-    const Case cases[] = {{nullptr, nullptr, false, false}, {"yes", "no", true, false}, {"no", "yes", false, true},
+    const Case cases[] = {{nullptr, nullptr, false, false},
+                          {"yes", "no", true, false},
+                          {"no", "yes", false, true},
                           {"YES", "maybe", false, false}};
     for (const Case& c : cases) {
         bv::reset_process_statics();

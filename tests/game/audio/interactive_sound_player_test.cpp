@@ -96,7 +96,7 @@ TEST_F(announcer_scene, EachEntryPointPlaysItsClipAtItsVolume) {
 TEST_F(announcer_scene, OfTwoLinesQueuedWhileOnePlaysTheFirstWaitsAndTheSecondPlaysAtOnce) {
     say("play_you_spotted");  // golden_music, 0.5 s, through the queue rule
     const double t0 = engine.time();
-    say("play_head_shot");      // golden_flight: waits
+    say("play_head_shot");       // golden_flight: waits
     say("play_shoot_for_head");  // golden_hit: a line already waits, so it is spoken now
     EXPECT_TRUE(announcer().is_queued);
     std::vector<Heard> heard = started();
@@ -148,12 +148,11 @@ TEST_F(announcer_scene, MutedNoEntryPointPlaysAndTheQueueStaysAsItWas) {
     engine.trace().clear();
     GameManager1::isSoundMute = true;
     bv::LogCapture log;
-    for (const char* entry :
-         {"play_kill_them_all", "play_you_spotted", "play_dont_waste_bullet", "play_golden_shot",
-          "play_request_air_support", "play_mission_accomplished", "play_generic_mission_fail", "play_tick_at_final",
-          "play_looser", "play_open_fire", "play_random_military_sound", "play_under_heavyfire",
-          "play_youare_notforjob", "play_youare_notgood", "play_head_shot", "play_shoot_for_head", "play_try_again",
-          "try_some_othertime", "breath_sound_fun"})
+    for (const char* entry : {"play_kill_them_all", "play_you_spotted", "play_dont_waste_bullet", "play_golden_shot",
+                              "play_request_air_support", "play_mission_accomplished", "play_generic_mission_fail",
+                              "play_tick_at_final", "play_looser", "play_open_fire", "play_random_military_sound",
+                              "play_under_heavyfire", "play_youare_notforjob", "play_youare_notgood", "play_head_shot",
+                              "play_shoot_for_head", "play_try_again", "try_some_othertime", "breath_sound_fun"})
         say(entry);
     say("play_mans_left", 0);
     say("play_mans_left", 9);

@@ -36,8 +36,8 @@ TEST_F(sound_settings_scene, EffectsAndMusicFollowTheirSettingsButTheButtonClick
         const char* music;
         bool effects, music_heard;
     };
-    for (const Case& c : {Case{nullptr, nullptr, true, true}, Case{"yes", "no", false, true},
-                          Case{"no", "yes", true, false}}) {
+    for (const Case& c :
+         {Case{nullptr, nullptr, true, true}, Case{"yes", "no", false, true}, Case{"no", "yes", true, false}}) {
         open(c.audio, c.music);
         SCOPED_TRACE(std::string("Audio=") + (c.audio ? c.audio : "-") + " Music=" + (c.music ? c.music : "-"));
         for (const char* op : {"Click", "play_request_air_strike", "play_under_heavy_fire", "play_player_killed_sound"})

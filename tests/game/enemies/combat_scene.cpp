@@ -95,7 +95,8 @@ player_damage_controller& CombatScene::health() const {
 std::vector<bv::Json> CombatScene::messages(std::string_view name, std::string_view to) {
     std::vector<bv::Json> out;
     for (bv::Json& line : engine.trace().of_kind("message"))
-        if (line.value("name", "") == name && (to.empty() || line.value("to", "") == to)) out.push_back(std::move(line));
+        if (line.value("name", "") == name && (to.empty() || line.value("to", "") == to))
+            out.push_back(std::move(line));
     return out;
 }
 

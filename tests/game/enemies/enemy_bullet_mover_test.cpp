@@ -31,8 +31,8 @@ protected:
 };
 
 TEST_F(EnemyFire, BulletDamageRisesWithTheLevelAndRocketsKeepTheirOwn) {
-    const std::pair<int, float> cases[] = {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 3}, {7, 3},
-                                           {8, 4}, {9, 4}, {10, 5}, {11, 5}, {40, 5}};
+    const std::pair<int, float> cases[] = {{1, 2}, {2, 2}, {3, 2}, {4, 2},  {5, 2},  {6, 3},
+                                           {7, 3}, {8, 4}, {9, 4}, {10, 5}, {11, 5}, {40, 5}};
     for (const auto& [level, damage] : cases)
         EXPECT_EQ(enemy_bullet_mover::bullet_damage_of_level(level), damage) << "level " << level;
 

@@ -315,7 +315,8 @@ TEST_F(EnemySoldier, ParatrooperLandsAndFiresHalfASecondLater) {
         const float before = p.transform().position().y;
         step();
         if (landed_at < 0.0 && !c.parachute_obj->active_self()) landed_at = engine.time();
-        if (landed_at < 0.0 && c.counter != 0) EXPECT_EQ(p.transform().position().y, before) << "moves every fifth frame";
+        if (landed_at < 0.0 && c.counter != 0)
+            EXPECT_EQ(p.transform().position().y, before) << "moves every fifth frame";
         if (c.bullet_count > 0) first_bullet_at = engine.time();
     }
     ASSERT_GT(landed_at, 0.0);

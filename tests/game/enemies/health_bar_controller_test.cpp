@@ -22,8 +22,8 @@ TEST(health_bar_controller, StripShrinksFromTheRightAndStaysInsideTheBar) {
         int health;
         float scale;
     };
-    for (const Case& c : {Case{100, 1.0f}, Case{75, 0.75f}, Case{1, 0.01f}, Case{0, 0.0f}, Case{-40, 0.0f},
-                          Case{250, 1.0f}}) {
+    for (const Case& c :
+         {Case{100, 1.0f}, Case{75, 0.75f}, Case{1, 0.01f}, Case{0, 0.0f}, Case{-40, 0.0f}, Case{250, 1.0f}}) {
         SCOPED_TRACE(c.health);
         engine.send(bar, "change_health", c.health);
         EXPECT_NEAR(fg.transform().local_scale().x, c.scale, 1e-6f);

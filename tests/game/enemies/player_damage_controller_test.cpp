@@ -27,9 +27,9 @@ protected:
 TEST_F(PlayerHealth, ArmourChosenForTheLevelIsWornAndUsedUp) {
     struct Case {
         const char* name;
-        int selected;     // stored "armour_selected"; -99: key missing
-        int shields;      // stored "shield_" + k before; -1: key missing
-        float start;      // overall_damage at the start
+        int selected;  // stored "armour_selected"; -99: key missing
+        int shields;   // stored "shield_" + k before; -1: key missing
+        float start;   // overall_damage at the start
         int shields_after;
         int selected_after;
     };
@@ -49,8 +49,14 @@ TEST_F(PlayerHealth, ArmourChosenForTheLevelIsWornAndUsedUp) {
         bv::Settings& s = engine.settings();
         const int k = c.selected == -99 ? 0 : c.selected;
         const std::string key = "shield_" + std::to_string(k);
-        if (c.selected == -99) s.delete_key("armour_selected"); else s.set_int("armour_selected", c.selected);
-        if (c.shields < 0) s.delete_key(key); else s.set_int(key, c.shields);
+        if (c.selected == -99)
+            s.delete_key("armour_selected");
+        else
+            s.set_int("armour_selected", c.selected);
+        if (c.shields < 0)
+            s.delete_key(key);
+        else
+            s.set_int(key, c.shields);
         engine.trace().clear();
         load(1);
         EXPECT_EQ(health().overall_damage, c.start);

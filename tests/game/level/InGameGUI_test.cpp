@@ -71,13 +71,9 @@ TEST_F(InGameGUI_scene, LossRuleOfRemainingBulletsAtItsBoundaries) {
         {50, 0, 5, false, false},  // 5 >= 5 but nothing over the tens
         {50, 0, 4, false, false},  // 5 >= 4, still a whole number of tens
         {45, 0, 4, true, false},   // 4 >= 4 and 5 left over
-        {45, 0, 5, false, false},
-        {41, 0, 4, true, false},
-        {40, 0, 4, false, false},
+        {45, 0, 5, false, false}, {41, 0, 4, true, false},  {40, 0, 4, false, false},
         {50, 50, 0, true, true},  // the last bullet reached the score
-        {50, 49, 0, true, false},
-        {50, 10, 0, true, false},
-        {50, 60, 2, true, true},
+        {50, 49, 0, true, false}, {50, 10, 0, true, false}, {50, 60, 2, true, true},
     };
     for (const Case& c : cases) {
         play(3);
@@ -328,7 +324,7 @@ TEST_F(InGameGUI_scene, WinningTheHighestLevelUnlocksTheNextAndPaysItsMilestone)
         int unlocked_after;
         int medic_kits, air_strikes;  // added after the results animation
     };
-    const Case cases[] = {{3, 3, 4, 1, 1},   {2, 4, 4, 0, 0}, {22, 22, 23, 2, 1},
+    const Case cases[] = {{3, 3, 4, 1, 1},    {2, 4, 4, 0, 0}, {22, 22, 23, 2, 1},
                           {31, 31, 32, 1, 3}, {4, 4, 5, 0, 0}, {46, 45, 46, 1, 1}};
     for (const Case& c : cases) {
         play(3);
@@ -366,8 +362,8 @@ TEST_F(InGameGUI_scene, NextLevelSceneChoice) {
         const char* scene;  // null: decided by the die
         int flag;           // 1 set, 0 cleared, -1 unchanged
     };
-    const Case cases[] = {{0, "1", -1}, {1, "main_menu", 1}, {30, "main_menu", 0}, {60, "main_menu", 0},
-                          {90, "main_menu", 0}};
+    const Case cases[] = {
+        {0, "1", -1}, {1, "main_menu", 1}, {30, "main_menu", 0}, {60, "main_menu", 0}, {90, "main_menu", 0}};
     for (const Case& c : cases)
         for (bool before : {false, true}) {
             play(3);
@@ -602,7 +598,8 @@ TEST_F(InGameGUI_scene, InterstitialRequestsByAdvertiserKey) {
         engine.send(object("/HUD"), "show_ad_without_date_checker", std::string(key));
     std::vector<std::string> networks;
     for (const bv::Json& call : ad_calls("show_interstitial")) networks.push_back(call["network"]);
-    EXPECT_EQ(networks, (std::vector<std::string>{"admob", "chartboost", "facebook", "heyzap", "applovin", "any", "any"}));
+    EXPECT_EQ(networks,
+              (std::vector<std::string>{"admob", "chartboost", "facebook", "heyzap", "applovin", "any", "any"}));
     // Without the release-date gate in the program the date has not been seen: nothing shows.
     engine.send(object("/HUD"), "show_ad_with_date_checker", std::string("admob"));
     engine.send(object("/Starter"), "show_ad_with_date_checker", std::string(""));

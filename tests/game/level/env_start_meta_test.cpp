@@ -37,11 +37,10 @@ TEST_F(env_start_meta_scene, SkyChoicePerModeAndLevel) {
         int sky;
     };
     const Case cases[] = {
-        {start_effects::random, 1, -2},      {start_effects::public_seq, 1, 2},
-        {start_effects::public_seq, 2, -2},  {start_effects::public_seq, 6, 1},
-        {start_effects::public_seq, 7, -2},  {start_effects::public_seq, 40, -2},
-        {start_effects::random_after, 3, 1}, {start_effects::random_after, 5, 2},
-        {start_effects::random_after, 6, -2}, {start_effects::random_after, 2, -2},
+        {start_effects::random, 1, -2},       {start_effects::public_seq, 1, 2},   {start_effects::public_seq, 2, -2},
+        {start_effects::public_seq, 6, 1},    {start_effects::public_seq, 7, -2},  {start_effects::public_seq, 40, -2},
+        {start_effects::random_after, 3, 1},  {start_effects::random_after, 5, 2}, {start_effects::random_after, 6, -2},
+        {start_effects::random_after, 2, -2},
     };
     for (const Case& c : cases) {
         for (std::uint64_t seed : {1u, 7u, 12345u}) {

@@ -41,7 +41,8 @@ TEST_F(game_starter_scene, LevelPastTheEndLogsAndBuildsLevelOne) {
         const char* env;
         bool logged;
     };
-    const Case cases[] = {{3, 3, "/Env3", false}, {4, 1, "/Env1", true}, {31, 1, "/Env1", true}, {2, 2, "/Env2", false}};
+    const Case cases[] = {
+        {3, 3, "/Env3", false}, {4, 1, "/Env1", true}, {31, 1, "/Env1", true}, {2, 2, "/Env2", false}};
     for (const Case& c : cases) {
         bv::LogCapture log;
         load(c.chosen);
@@ -61,8 +62,9 @@ TEST_F(game_starter_scene, RefusedLevelRecordFallsBackToLevelOneWithItsFaultsLog
         EXPECT_EQ(GameManager::level_no, 1);
         EXPECT_NE(engine.find_path("/EnvGood"), nullptr);
         EXPECT_EQ(engine.find_path("/Env2"), nullptr);
-        EXPECT_TRUE(log.contains("level_env_2.json: level 2 record: total_time 45.5: the level time must be a whole "
-                                 "number of seconds above 0"));
+        EXPECT_TRUE(
+            log.contains("level_env_2.json: level 2 record: total_time 45.5: the level time must be a whole "
+                         "number of seconds above 0"));
         EXPECT_TRUE(log.contains("level 2 cannot be played; playing level 1 instead"));
     }
     {

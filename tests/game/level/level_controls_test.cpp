@@ -64,7 +64,9 @@ protected:
     }
     [[nodiscard]] Gun& gun() const { return *engine.find_with_tag("gun")->get_component<Gun>(); }
     [[nodiscard]] MouseLook& look() const { return *object("/Player").get_component<MouseLook>(); }
-    [[nodiscard]] bv::Slider& zoom_slider() const { return *object("/HUD/Ingame/ZoomSlider").get_component<bv::Slider>(); }
+    [[nodiscard]] bv::Slider& zoom_slider() const {
+        return *object("/HUD/Ingame/ZoomSlider").get_component<bv::Slider>();
+    }
     [[nodiscard]] float fov() { return bv::main_camera(engine)->field_of_view; }
 
     bv::LogCapture log;

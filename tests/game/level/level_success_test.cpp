@@ -17,9 +17,9 @@ class level_success_scene : public test::LevelScene {
 protected:
     struct Result {
         double handed_over = -1.0;
-        std::vector<double> tick_sounds;    // game time after the hand-over
-        std::vector<int> fill_order;        // tick index in the order each became full
-        double buttons = -1.0;              // when the buttons showed
+        std::vector<double> tick_sounds;  // game time after the hand-over
+        std::vector<int> fill_order;      // tick index in the order each became full
+        double buttons = -1.0;            // when the buttons showed
     };
 
     // Wins level 3 (45 to score, 2 rings of 9+, 2 bonus bullets, 20 s for the time star).
@@ -112,8 +112,10 @@ TEST(level_success, StarsOfLevelsAtTheStringBoundaries) {
         std::string_view key;
         int index;
     };
-    const Case cases[] = {{30, progress::stars_value1, 30}, {47, progress::stars_value2, 17},
-                          {60, progress::stars_value2, 30}, {61, progress::stars_value3, 1}};
+    const Case cases[] = {{30, progress::stars_value1, 30},
+                          {47, progress::stars_value2, 17},
+                          {60, progress::stars_value2, 30},
+                          {61, progress::stars_value3, 1}};
     for (const Case& c : cases) {
         bv::Engine engine;
         progress::seed_main_menu(engine.settings());

@@ -66,8 +66,7 @@ TEST_F(time_controller_scene, AddTimeShowsAtOnceAndMovesTheNextPush) {
     EXPECT_NEAR(hud().time_remain, left + 5.0f, 1e-3f);
     EXPECT_EQ(text("/Canvas/Ingame/TimeText"), "00:25");
     EXPECT_NEAR(clock().time_change_at, left + 4.0f, 1e-3f);
-    while (!pushed_this_frame()) {
-    }
+    while (!pushed_this_frame()) {}
     EXPECT_LE(hud().time_remain, left + 4.0f + 1e-4f);
     EXPECT_GT(hud().time_remain, left + 4.0f - 1.0f / 60.0f - 1e-4f);
 }

@@ -43,13 +43,13 @@ TEST_F(fade_world, RawPictureFadesAlongTheCurveOrAFixedStepWhenPaused) {
     // First showing: from alpha 0.5 toward 1. Running at speed 6 (0.1 a frame): the blend of a
     // frame uses the progress before its step. Paused: the step first, then the blend.
     const alpha_row rows[] = {
-        {1.0f, 1, 0.5f},                   // curve(0) = 0
-        {1.0f, 2, 0.5f + 0.5f * 0.1f},     // 0.55
-        {1.0f, 3, 0.55f + 0.45f * 0.2f},   // 0.64
-        {0.0f, 1, 0.5f + 0.5f * 0.03f},    // 0.515
-        {0.0f, 2, 0.515f + 0.485f * 0.06f},// 0.5441
-        {0.1f, 1, 0.515f},                 // 0.1 counts as paused
-        {0.5f, 1, 0.5f},                   // slow motion runs the curve
+        {1.0f, 1, 0.5f},                     // curve(0) = 0
+        {1.0f, 2, 0.5f + 0.5f * 0.1f},       // 0.55
+        {1.0f, 3, 0.55f + 0.45f * 0.2f},     // 0.64
+        {0.0f, 1, 0.5f + 0.5f * 0.03f},      // 0.515
+        {0.0f, 2, 0.515f + 0.485f * 0.06f},  // 0.5441
+        {0.1f, 1, 0.515f},                   // 0.1 counts as paused
+        {0.5f, 1, 0.5f},                     // slow motion runs the curve
     };
     for (const alpha_row& r : rows) {
         SCOPED_TRACE(testing::Message() << "time scale " << r.time_scale << " frame " << r.frame);
@@ -80,9 +80,9 @@ TEST_F(fade_world, RawPictureShownAgainStartsFromNothingAndOvershootsFullOpacity
 
 TEST_F(fade_world, PictureFadesStepwiseUpToSlowMotionRevealsHalfWayAndHidesItself) {
     const alpha_row rows[] = {
-        {1.0f, 2, 0.5f + 0.5f * 0.1f},    // curve as above
-        {0.91f, 1, 0.5f},                 // just above 0.9: the curve
-        {0.9f, 1, 0.5f + 0.5f * 0.03f},   // 0.9 and below: the fixed step
+        {1.0f, 2, 0.5f + 0.5f * 0.1f},   // curve as above
+        {0.91f, 1, 0.5f},                // just above 0.9: the curve
+        {0.9f, 1, 0.5f + 0.5f * 0.03f},  // 0.9 and below: the fixed step
         {0.5f, 2, 0.515f + 0.485f * 0.06f},
         {0.0f, 1, 0.515f},
     };

@@ -13,9 +13,7 @@ namespace {
 
 class diable_after_world : public test::LevelScene {
 protected:
-    diable_after_world() {
-        engine.create_object("Player").set_tag("Player");
-    }
+    diable_after_world() { engine.create_object("Player").set_tag("Player"); }
     diable_after& timed(const char* name, bool destroy) {
         bv::GameObject& o = engine.create_object(name);
         o.set_active(false);

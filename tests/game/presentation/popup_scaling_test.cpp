@@ -57,10 +57,10 @@ TEST_F(popup_world, PausedGameGrowsAFixedStepPerFrame) {
     bv::Engine::set_time_scale(0.0f);
     popup_scaling& p = popup(0.2f, 1.0f, 5.0f);  // speed does not matter while paused
     const frame_row rows[] = {
-        {1, 0.03f, 0.2f + 0.8f * 0.03f},                       // 0.224
-        {2, 0.06f, 0.224f + 0.776f * 0.06f},                   // 0.27056
-        {3, 0.09f, 0.27056f + 0.72944f * 0.09f},               // 0.3362096
-        {4, 0.12f, 0.3362096f + 0.6637904f * 0.12f},           // 0.4158645
+        {1, 0.03f, 0.2f + 0.8f * 0.03f},              // 0.224
+        {2, 0.06f, 0.224f + 0.776f * 0.06f},          // 0.27056
+        {3, 0.09f, 0.27056f + 0.72944f * 0.09f},      // 0.3362096
+        {4, 0.12f, 0.3362096f + 0.6637904f * 0.12f},  // 0.4158645
     };
     for (const frame_row& r : rows) {
         frames(1);
@@ -70,14 +70,14 @@ TEST_F(popup_world, PausedGameGrowsAFixedStepPerFrame) {
 }
 
 TEST_F(popup_world, RunningGameBlendsBeforeItAdvancesAndEasesAlongTheCurve) {
-    popup_scaling& p = popup(0.0f, 2.0f, 6.0f);  // 0.1 of progress a frame
+    popup_scaling& p = popup(0.0f, 2.0f, 6.0f);                 // 0.1 of progress a frame
     p.curve.keys = {{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}};  // reaches full blend half-way
     const frame_row rows[] = {
-        {1, 0.1f, 0.0f},                     // blended by curve(0) = 0
-        {2, 0.2f, 2.0f * 0.2f},              // curve(0.1) = 0.2: 0.4
-        {3, 0.3f, 0.4f + 1.6f * 0.4f},       // curve(0.2) = 0.4: 1.04
-        {4, 0.4f, 1.04f + 0.96f * 0.6f},     // curve(0.3) = 0.6: 1.616
-        {6, 0.6f, 2.0f},                     // curve(0.5) = 1 lands on the final scale
+        {1, 0.1f, 0.0f},                  // blended by curve(0) = 0
+        {2, 0.2f, 2.0f * 0.2f},           // curve(0.1) = 0.2: 0.4
+        {3, 0.3f, 0.4f + 1.6f * 0.4f},    // curve(0.2) = 0.4: 1.04
+        {4, 0.4f, 1.04f + 0.96f * 0.6f},  // curve(0.3) = 0.6: 1.616
+        {6, 0.6f, 2.0f},                  // curve(0.5) = 1 lands on the final scale
     };
     int done = 0;
     for (const frame_row& r : rows) {
@@ -126,7 +126,8 @@ TEST_F(popup_world, SoundPacedGrowInLastsAsLongAsItsSoundAndDropsTheEndEffect) {
     popup_scaling& p = popup(0.0f, 1.0f, 100.0f);  // speed would finish in one frame
     bv::ObjectDescription spark;
     spark.name = "Spark";
-    p.sound_end_effect = bv::Asset<bv::Template>{std::make_shared<const bv::Template>("spark", "spark.json", spark), "spark"};
+    p.sound_end_effect =
+        bv::Asset<bv::Template>{std::make_shared<const bv::Template>("spark", "spark.json", spark), "spark"};
     p.game_object().transform().set_position(bv::Vec3{3.0f, 4.0f, 5.0f});
     p.is_sound_depended = true;
     p.hit_sound = clip(0.5);  // 30 frames

@@ -51,12 +51,10 @@ TEST_F(scratch_world, DrawsInAQuarterSecondThenStretchesInOneAndAHalf) {
         float stretch;  // share of the way from (1, 1, 1) to the final scale
     };
     const row rows[] = {
-        {1, 1.0f / 15.0f, 0.0f},    // 1/60 of 0.25 s
-        {8, 8.0f / 15.0f, 0.0f},
-        {15, 1.0f, 0.0f},           // drawn
-        {16, 1.0f, 1.0f / 90.0f},   // 1/60 of 1.5 s
-        {60, 1.0f, 45.0f / 90.0f},
-        {105, 1.0f, 1.0f},
+        {1, 1.0f / 15.0f, 0.0f},                      // 1/60 of 0.25 s
+        {8, 8.0f / 15.0f, 0.0f},   {15, 1.0f, 0.0f},  // drawn
+        {16, 1.0f, 1.0f / 90.0f},                     // 1/60 of 1.5 s
+        {60, 1.0f, 45.0f / 90.0f}, {105, 1.0f, 1.0f},
     };
     int done = 1;
     for (const row& r : rows) {

@@ -79,7 +79,7 @@ TEST_F(check_for_shoot_tut_range, AFinishedTutorialNeverWakesTheWatch) {
 }
 
 TEST_F(check_for_shoot_tut_range, TheScopeComingUpDuringTheTutorialWakesTheWatch) {
-    prepare(0);  // the range again, its tutorial not done
+    prepare(0);                     // the range again, its tutorial not done
     send("Player", "tut_end_com");  // the hint chain unlocks the look
     board_under_centre(0.6f);
     step(2);

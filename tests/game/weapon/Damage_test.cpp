@@ -74,7 +74,7 @@ TEST_F(Projectiles, WhatTheProjectileTouchesDecidesWhetherItGoesOff) {
         std::size_t explode_to_wall;
     };
     const Case cases[] = {
-        {"Particle", false, 0}, {"Enemy", true, 1}, {"Bullet", false, 0}, {"Untagged", true, 0},
+        {"Particle", false, 0},        {"Enemy", true, 1},   {"Bullet", false, 0}, {"Untagged", true, 0},
         {"building_blocker", true, 0}, {"blocker", true, 0},
     };
     for (const Case& c : cases) {

@@ -189,8 +189,8 @@ TEST_F(MouseLook_range, WobbleStrengthFollowsTheDamageLevel) {
         int level, damage;
         float x, y;
     };
-    const Case cases[] = {{1, 1, 0.2f, 0.125f}, {3, 2, 0.15f, 0.1f}, {5, 4, 0.05f, 0.05f}, {0, 1, 0.0f, 0.0f},
-                          {0, 4, 0.0f, 0.0f}};
+    const Case cases[] = {
+        {1, 1, 0.2f, 0.125f}, {3, 2, 0.15f, 0.1f}, {5, 4, 0.05f, 0.05f}, {0, 1, 0.0f, 0.0f}, {0, 4, 0.0f, 0.0f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " damage " << c.damage);
         engine.settings().set_int(progress::tutorial, 1);

@@ -370,8 +370,8 @@ TEST_F(Launchers, ShotsStraightAtASoldierHitItAtEveryRangeWithoutSteppingOverIt)
         int health_after;
     };
     const Case cases[] = {
-        {"round, close", false, 8, 65},   {"round, mid", false, 35, 65},  {"round, far", false, 70, 65},
-        {"rocket, close", true, 8, -20},  {"rocket, far", true, 70, -20},
+        {"round, close", false, 8, 65},  {"round, mid", false, 35, 65},  {"round, far", false, 70, 65},
+        {"rocket, close", true, 8, -20}, {"rocket, far", true, 70, -20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -35,8 +35,8 @@ TEST_F(clip_size_manager_scene, StartsFullAtTheClipSizeLevelAndFollowsTheLoadedC
         const char* shown;
         bool spent;
     };
-    for (const Case& c : {Case{4, "011110", false}, Case{7, "011111", false}, Case{2, "011000", true},
-                          Case{0, "000000", true}}) {
+    for (const Case& c :
+         {Case{4, "011110", false}, Case{7, "011111", false}, Case{2, "011000", true}, Case{0, "000000", true}}) {
         object("/ClipPanel/Spent").set_active(false);
         engine.send(object("/ClipPanel"), "set_bullet_active", c.loaded);
         EXPECT_EQ(icons(6), c.shown) << c.loaded;

@@ -87,7 +87,8 @@ TEST_F(guided_golden_shot_range, PicksTheHeadNearestToTheView) {
     };
     bv::Transform& body = object("/Player").transform();
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << (c.hidden ? " without " : "") << (c.hidden ? c.hidden : ""));
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << (c.hidden ? " without " : "")
+                                        << (c.hidden ? c.hidden : ""));
         if (c.hidden) object(c.hidden).set_active(false);
         body.set_local_rotation(bv::euler(0.0f, c.yaw, 0.0f));
         const bv::GameObject* head = guided().obj_to_shot();

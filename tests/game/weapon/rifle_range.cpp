@@ -41,7 +41,8 @@ void RifleRange::touch(std::string_view phase, int finger, float x, float y) {
 }
 
 void RifleRange::send(std::string_view tag, std::string_view message) {
-    bv::Json doc = bv::Json::array({{{"t", 0.0}, {"send", "tag:" + std::string(tag)}, {"message", std::string(message)}}});
+    bv::Json doc =
+        bv::Json::array({{{"t", 0.0}, {"send", "tag:" + std::string(tag)}, {"message", std::string(message)}}});
     for (const bv::InputAction& action : bv::parse_input(doc, "rifle test")) bv::apply_input_action(engine, action);
 }
 
@@ -64,8 +65,8 @@ void RifleRange::shot_by_touch() {
 void RifleRange::wait_ready(double seconds) {
     const double end = engine.time() + seconds;
     step();
-    while (engine.time() < end && !(gun().gunState == Gun::kReady && gun().AmmoIn >= 1 && look().do_aim &&
-                                     look().is_flag_ignore_limit))
+    while (engine.time() < end &&
+           !(gun().gunState == Gun::kReady && gun().AmmoIn >= 1 && look().do_aim && look().is_flag_ignore_limit))
         step();
 }
 

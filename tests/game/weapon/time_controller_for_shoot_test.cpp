@@ -17,7 +17,9 @@ namespace {
 
 class time_controller_for_shoot_scene : public test::GoldenRange {
 protected:
-    time_controller_for_shoot& bar() { return *object("/ZoomPanel/TimeBar").get_component<time_controller_for_shoot>(); }
+    time_controller_for_shoot& bar() {
+        return *object("/ZoomPanel/TimeBar").get_component<time_controller_for_shoot>();
+    }
     bv::Image& bar_image() { return *object("/ZoomPanel/TimeBar").get_component<bv::Image>(); }
     bv::Image& overlay() { return *object("/Damage").get_component<bv::Image>(); }
     bv::Animator& overlay_anim() { return *object("/Damage").get_component<bv::Animator>(); }

@@ -9,18 +9,18 @@ namespace bv {
 namespace {
 
 TEST(AnimationClip, KeysInterpolateLinearlyAndHoldTheirEnds) {
-    const std::vector<Vec3Key> keys = {{0.5f, Vec3(0.0f)}, {1.0f, Vec3(2.0f, 4.0f, -2.0f)}, {1.0f, Vec3(10.0f)},
-                                       {2.0f, Vec3(20.0f)}};
+    const std::vector<Vec3Key> keys = {
+        {0.5f, Vec3(0.0f)}, {1.0f, Vec3(2.0f, 4.0f, -2.0f)}, {1.0f, Vec3(10.0f)}, {2.0f, Vec3(20.0f)}};
     struct Case {
         float time;
         Vec3 value;
     };
     const Case cases[] = {
-        {0.0f, Vec3(0.0f)},                 // before the first key
+        {0.0f, Vec3(0.0f)},  // before the first key
         {0.75f, Vec3(1.0f, 2.0f, -1.0f)},
-        {1.0f, Vec3(10.0f)},                // two keys at one time: a jump to the later one
+        {1.0f, Vec3(10.0f)},  // two keys at one time: a jump to the later one
         {1.5f, Vec3(15.0f)},
-        {3.0f, Vec3(20.0f)},                // after the last key
+        {3.0f, Vec3(20.0f)},  // after the last key
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.time);
@@ -142,12 +142,12 @@ TEST(AnimationClip, EventsAreReadInOrderWithinTheClip) {
     ASSERT_EQ(c->events.size(), 2u);
     EXPECT_EQ(c->events[0].message.name(), "alarm");
     EXPECT_FLOAT_EQ(c->events[1].time, 1.0f);
-    for (const char* bad : {R"({"length": 1, "events": {}})", R"({"length": 1, "events": [{"t": 2, "message": "x"}]})",
-                            R"({"length": 1, "events": [{"t": -0.1, "message": "x"}]})",
-                            R"({"length": 1, "events": [{"t": 0.5, "message": ""}]})",
-                            R"({"length": 1, "events": [{"t": 0.5}]})",
-                            R"({"length": 1, "events": [{"t": 0.5, "message": "a"}, {"t": 0.2, "message": "b"}]})",
-                            R"({"length": 1, "events": [{"t": 0.5, "message": "a", "arg": 3}]})"})
+    for (const char* bad :
+         {R"({"length": 1, "events": {}})", R"({"length": 1, "events": [{"t": 2, "message": "x"}]})",
+          R"({"length": 1, "events": [{"t": -0.1, "message": "x"}]})",
+          R"({"length": 1, "events": [{"t": 0.5, "message": ""}]})", R"({"length": 1, "events": [{"t": 0.5}]})",
+          R"({"length": 1, "events": [{"t": 0.5, "message": "a"}, {"t": 0.2, "message": "b"}]})",
+          R"({"length": 1, "events": [{"t": 0.5, "message": "a", "arg": 3}]})"})
         EXPECT_THROW((void)parse_animation_clip(Json::parse(bad), "x"), ContentError) << bad;
 }
 

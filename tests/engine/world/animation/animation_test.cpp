@@ -47,7 +47,8 @@ protected:
 
 TEST_F(AnimationTest, CrossFadeMovesWeightsLinearlyAndStopsTheOldClip) {
     // Each clip holds x still, walk at 0 and run at 10, so x shows run's share of the blend.
-    Animation& a = make({slide("walk", 1.0f, WrapMode::loop, 0.0f, 0.0f), slide("run", 0.5f, WrapMode::loop, 10.0f, 10.0f)});
+    Animation& a =
+        make({slide("walk", 1.0f, WrapMode::loop, 0.0f, 0.0f), slide("run", 0.5f, WrapMode::loop, 10.0f, 10.0f)});
     ASSERT_TRUE(a.play("walk"));
     frames(3);
     ASSERT_TRUE(a.cross_fade("run", 0.4f));
@@ -63,12 +64,9 @@ TEST_F(AnimationTest, CrossFadeMovesWeightsLinearlyAndStopsTheOldClip) {
         bool walk_playing;
     };
     const Row rows[] = {
-        {0.75f, 0.25f, 0.4f, 0.2f, true},
-        {0.5f, 0.5f, 0.5f, 0.4f, true},
-        {0.25f, 0.75f, 0.6f, 0.6f, true},
-        {0.0f, 1.0f, 0.0f, 0.8f, false},  // faded out: stopped and rewound
-        {0.0f, 1.0f, 0.0f, 1.0f, false},
-        {0.0f, 1.0f, 0.0f, 1.2f, false},  // a looping clip's fraction grows past 1
+        {0.75f, 0.25f, 0.4f, 0.2f, true}, {0.5f, 0.5f, 0.5f, 0.4f, true},
+        {0.25f, 0.75f, 0.6f, 0.6f, true}, {0.0f, 1.0f, 0.0f, 0.8f, false},  // faded out: stopped and rewound
+        {0.0f, 1.0f, 0.0f, 1.0f, false},  {0.0f, 1.0f, 0.0f, 1.2f, false},  // a looping clip's fraction grows past 1
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         SCOPED_TRACE(testing::Message() << "frame " << i + 1 << " of the fade");
@@ -92,7 +90,7 @@ TEST_F(AnimationTest, WrapModeDecidesWhatHappensAfterTheEnd) {
         float x;
     };
     const Case cases[] = {
-        {WrapMode::once, false, 1.0f, 1.0f},   // stopped, holding its last pose
+        {WrapMode::once, false, 1.0f, 1.0f},  // stopped, holding its last pose
         {WrapMode::loop, true, 1.2f, 0.2f},
         {WrapMode::clamp, true, 1.2f, 1.0f},  // holding, still playing
     };
@@ -175,7 +173,8 @@ TEST_F(AnimationTest, PlayFromAnEarlierUpdateGetsNoTimeFromThatFrame) {
 }
 
 TEST_F(AnimationTest, PlayStopsOthersAndStopRewinds) {
-    Animation& a = make({slide("walk", 1.0f, WrapMode::loop, 0.0f, 1.0f), slide("aim", 1.0f, WrapMode::loop, 0.0f, 1.0f)});
+    Animation& a =
+        make({slide("walk", 1.0f, WrapMode::loop, 0.0f, 1.0f), slide("aim", 1.0f, WrapMode::loop, 0.0f, 1.0f)});
     a.play("walk");
     frames(3);
     a.play("walk");  // already playing: goes on
@@ -213,7 +212,8 @@ TEST_F(AnimationTest, DefaultClipPlaysAutomaticallyAndNamesAreChecked) {
 }
 
 TEST_F(AnimationTest, CrossFadeWithoutFadeTimeIsAPlay) {
-    Animation& a = make({slide("walk", 1.0f, WrapMode::loop, 0.0f, 0.0f), slide("run", 1.0f, WrapMode::loop, 0.0f, 0.0f)});
+    Animation& a =
+        make({slide("walk", 1.0f, WrapMode::loop, 0.0f, 0.0f), slide("run", 1.0f, WrapMode::loop, 0.0f, 0.0f)});
     a.play("walk");
     a.cross_fade("run", 0.0f);
     EXPECT_FLOAT_EQ(a.weight("run"), 1.0f);

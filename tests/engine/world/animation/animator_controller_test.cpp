@@ -52,8 +52,8 @@ TEST(AnimatorController, RefusesMachinesThatCannotRunNamingThePlace) {
 }
 
 TEST(AnimatorController, ContentLoadsMachinesAndTheirClipsByName) {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("bv_animator_content_" + std::to_string(::getpid()));
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("bv_animator_content_" + std::to_string(::getpid()));
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "anims");
     std::filesystem::create_directories(root / "animators");

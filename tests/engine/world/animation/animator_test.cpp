@@ -40,7 +40,8 @@ protected:
     Animator& make(const char* json) {
         engine.create_object("Door", &object);
         Animator& a = object.add_component<Animator>();
-        a.controller = Asset<AnimatorController>{parse_animator_controller(Json::parse(json), "door", kDoorClips), "door"};
+        a.controller =
+            Asset<AnimatorController>{parse_animator_controller(Json::parse(json), "door", kDoorClips), "door"};
         return a;
     }
     void frames(int n) {
@@ -127,7 +128,9 @@ TEST_F(AnimatorTest, ExitTimeOfALoopingStateComesEveryRound) {
             "parameters": {"go": false},
             "states": [{"name": "Idle", "clip": "@anim:closed"}, {"name": "Gone"}],
             "transitions": [{"from": "Idle", "to": "Gone", "when": {"go": true}, "exit_time": 0.5}]
-        })"), "idle", kDoorClips), "idle"};
+        })"),
+                                                                           "idle", kDoorClips),
+                                                 "idle"};
         for (int i = 0; i < c.frames_before_condition; ++i) e.step(kFrame);
         a.set_bool("go", true);
         for (int i = 1; i < c.frames_to_transition; ++i) e.step(kFrame);

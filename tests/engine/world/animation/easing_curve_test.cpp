@@ -33,7 +33,8 @@ TEST(EasingCurve, ReadsKeysInAnyOrderAndWritesThemBack) {
     Engine engine;
     test::TestLoadContext ctx(engine);
     EasingCurve c;
-    Codec<EasingCurve>::read(Json::parse(R"([{"t": 1, "v": 2}, {"t": 0, "v": 0, "out": 4}, {"t": 0.5, "v": 1.5}])"), c, ctx);
+    Codec<EasingCurve>::read(Json::parse(R"([{"t": 1, "v": 2}, {"t": 0, "v": 0, "out": 4}, {"t": 0.5, "v": 1.5}])"), c,
+                             ctx);
     ASSERT_EQ(c.keys().size(), 3u);
     EXPECT_EQ(c.keys()[0].time, 0.0f);
     EXPECT_EQ(c.keys()[0].out_slope, 4.0f);

@@ -90,8 +90,10 @@ TEST(OpenAlDevice, NoOutputFallsBackToTheNullDeviceWithOneLogLine) {
     setenv("ALSOFT_DRIVERS", "no-such-driver", 1);
     LogCapture log;
     std::unique_ptr<AudioDevice> device = open_audio_device();
-    if (before) setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
-    else unsetenv("ALSOFT_DRIVERS");
+    if (before)
+        setenv("ALSOFT_DRIVERS", saved.c_str(), 1);
+    else
+        unsetenv("ALSOFT_DRIVERS");
     if (device->name() != "null") GTEST_SKIP() << "OpenAL was set up earlier in this process";
     EXPECT_EQ(log.lines().size(), 1u);
     EXPECT_TRUE(log.contains("sounds play silently on the null device"));

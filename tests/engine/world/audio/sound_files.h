@@ -68,8 +68,8 @@ inline std::vector<float> tone(double seconds, int rate, int channels, float hz,
 }
 
 // A decoded clip of a tone, as content would hold it.
-inline Asset<AudioClip> tone_clip(const SoundFolder& folder, const std::string& name, double seconds,
-                                  int rate = 8000, float hz = 441.0f) {
+inline Asset<AudioClip> tone_clip(const SoundFolder& folder, const std::string& name, double seconds, int rate = 8000,
+                                  float hz = 441.0f) {
     std::filesystem::path file = folder.dir() / (name + ".wav");
     write_sound(file, rate, 1, tone(seconds, rate, 1, hz));
     return Asset<AudioClip>{load_audio_clip(file, name), name};

@@ -35,8 +35,7 @@ TEST(Collider, ShapesFollowTheScaleOfTheirTransform) {
     expect_shape(sphere.shape(scale), ShapeDesc{ShapeKind::sphere, {0.5f, 0.5f, 0.5f}, 1.5f, 0.0f, 1});
     // Along z: the radius takes the larger of x and y, the height takes z (4 * 0.5 = 2 end to end).
     expect_shape(capsule.shape(scale), ShapeDesc{ShapeKind::capsule, {0.5f, 0.5f, 0.5f}, 1.5f, 0.0f, 2});
-    expect_shape(capsule.shape({1.0f, 1.0f, 1.0f}),
-                 ShapeDesc{ShapeKind::capsule, {0.5f, 0.5f, 0.5f}, 0.5f, 1.5f, 2});
+    expect_shape(capsule.shape({1.0f, 1.0f, 1.0f}), ShapeDesc{ShapeKind::capsule, {0.5f, 0.5f, 0.5f}, 0.5f, 1.5f, 2});
     box.set_center({1.0f, 1.0f, 1.0f});
     EXPECT_EQ(box.scaled_center(scale), Vec3(2.0f, -3.0f, 0.5f));
 }

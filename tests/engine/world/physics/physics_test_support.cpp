@@ -6,9 +6,7 @@ namespace bv::test {
 
 BV_DEFINE_COMPONENT(ContactRecorder)
 
-void ContactRecorder::describe(Describe<ContactRecorder>& d) {
-    d.field("collisions", &ContactRecorder::collisions);
-}
+void ContactRecorder::describe(Describe<ContactRecorder>& d) { d.field("collisions", &ContactRecorder::collisions); }
 
 std::vector<std::string>& ContactRecorder::events() {
     static std::vector<std::string> e;

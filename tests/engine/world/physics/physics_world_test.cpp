@@ -168,8 +168,8 @@ TEST(PhysicsWorld, LayerMaskExcludesExactlyItsLayers) {
     // One box per layer along the ray, nearest first.
     const int layers[] = {0, 3, 8, 31};
     for (int i = 0; i < 4; ++i)
-        add_box(make_object(engine, "layer" + std::to_string(layers[i]),
-                            {0.0f, 0.0f, 5.0f * static_cast<float>(i + 1)}, layers[i]),
+        add_box(make_object(engine, "layer" + std::to_string(layers[i]), {0.0f, 0.0f, 5.0f * static_cast<float>(i + 1)},
+                            layers[i]),
                 {1.0f, 1.0f, 1.0f});
     // clang-format off
     const struct {
@@ -198,10 +198,8 @@ TEST(PhysicsWorld, TriggersAreHitUnlessLeftOut) {
     add_box(make_object(engine, "zone", {0.0f, 0.0f, 5.0f}), {2.0f, 2.0f, 2.0f}).set_trigger(true);
     add_box(make_object(engine, "wall", {0.0f, 0.0f, 10.0f}), {2.0f, 2.0f, 2.0f});
     EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f})), "zone");
-    EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 100.0f, kAllLayers, false)),
-              "wall");
-    EXPECT_EQ(names(overlap_sphere(engine, {0.0f, 0.0f, 7.5f}, 2.0f)),
-              (std::set<std::string>{"zone", "wall"}));
+    EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, 100.0f, kAllLayers, false)), "wall");
+    EXPECT_EQ(names(overlap_sphere(engine, {0.0f, 0.0f, 7.5f}, 2.0f)), (std::set<std::string>{"zone", "wall"}));
     EXPECT_EQ(names(overlap_sphere(engine, {0.0f, 0.0f, 7.5f}, 2.0f, kAllLayers, false)),
               (std::set<std::string>{"wall"}));
 }
@@ -323,8 +321,7 @@ TEST(PhysicsWorld, CollidersLeaveQueriesWhenDestroyedDisabledOrDeactivated) {
         ASSERT_TRUE(target.get_component<MeshCollider>() != nullptr);
 
         c.remove(engine, target);
-        EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f})),
-                  c.at_once ? "behind" : "target");
+        EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f})), c.at_once ? "behind" : "target");
         engine.step(1.0 / 60.0);
         EXPECT_EQ(hit_name(raycast(engine, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 1.0f})), "behind");
         EXPECT_EQ(names(overlap_sphere(engine, {0.0f, 0.0f, 10.0f}, 1.0f)), std::set<std::string>{});
@@ -348,9 +345,9 @@ TEST(PhysicsWorld, OverlapSphereFindsExactlyWhatItTouches) {
     Engine engine;
     add_box(make_object(engine, "touching box", {3.0f, 0.0f, 0.0f}), {2.0f, 2.0f, 2.0f});  // face at x = 2
     add_box(make_object(engine, "near box", {0.0f, 3.1f, 0.0f}), {2.0f, 2.0f, 2.0f});      // face at y = 2.1
-    add_sphere(make_object(engine, "touching sphere", {0.0f, 0.0f, -3.0f}), 1.0f);    // surface at z = -2
-    add_sphere(make_object(engine, "near sphere", {-2.2f, -2.2f, 0.0f}), 1.0f);       // 0.111 away
-    add_capsule(make_object(engine, "capsule", {0.0f, 0.0f, 0.0f}), 0.1f, 10.0f, 0);  // through the middle
+    add_sphere(make_object(engine, "touching sphere", {0.0f, 0.0f, -3.0f}), 1.0f);         // surface at z = -2
+    add_sphere(make_object(engine, "near sphere", {-2.2f, -2.2f, 0.0f}), 1.0f);            // 0.111 away
+    add_capsule(make_object(engine, "capsule", {0.0f, 0.0f, 0.0f}), 0.1f, 10.0f, 0);       // through the middle
     EXPECT_EQ(names(overlap_sphere(engine, {0.0f, 0.0f, 0.0f}, 2.0f)),
               (std::set<std::string>{"touching box", "touching sphere", "capsule"}));
     EXPECT_TRUE(overlap_sphere(engine, {0.0f, 50.0f, 0.0f}, 2.0f).empty());

@@ -50,9 +50,10 @@ TEST(Camera, ScreenPointOfAWorldPointCastsARayThroughIt) {
                 for (const Vec3& offset : offsets) {
                     // Points in front of the camera, given in its own axes.
                     const Vec3 p = camera.transform().transform_point(offset);
-                    SCOPED_TRACE(testing::Message() << "fov " << fov << " pose (" << pose.euler.x << ", " << pose.euler.y
-                                                    << ", " << pose.euler.z << ") offset (" << offset.x << ", "
-                                                    << offset.y << ", " << offset.z << ") viewport x " << viewport.x);
+                    SCOPED_TRACE(testing::Message()
+                                 << "fov " << fov << " pose (" << pose.euler.x << ", " << pose.euler.y << ", "
+                                 << pose.euler.z << ") offset (" << offset.x << ", " << offset.y << ", " << offset.z
+                                 << ") viewport x " << viewport.x);
                     const Vec3 s = camera.world_to_screen_point(p);
                     EXPECT_NEAR(s.z, offset.z, 1e-4f);
                     const Ray ray = camera.screen_point_to_ray(Vec2{s.x, s.y});
@@ -84,10 +85,8 @@ TEST(Camera, ProjectsKnownPointsToKnownPixels) {
         Vec3 screen;
     };
     const Case cases[] = {
-        {{0.0f, 0.0f, 10.0f}, {640.0f, 400.0f, 10.0f}},
-        {{0.0f, 10.0f, 10.0f}, {640.0f, 800.0f, 10.0f}},
-        {{-16.0f, -10.0f, 10.0f}, {0.0f, 0.0f, 10.0f}},
-        {{8.0f, 0.0f, 10.0f}, {960.0f, 400.0f, 10.0f}},
+        {{0.0f, 0.0f, 10.0f}, {640.0f, 400.0f, 10.0f}},   {{0.0f, 10.0f, 10.0f}, {640.0f, 800.0f, 10.0f}},
+        {{-16.0f, -10.0f, 10.0f}, {0.0f, 0.0f, 10.0f}},   {{8.0f, 0.0f, 10.0f}, {960.0f, 400.0f, 10.0f}},
         {{0.0f, 0.0f, -10.0f}, {640.0f, 400.0f, -10.0f}},  // behind: negative depth
     };
     for (const Case& c : cases) {

@@ -63,8 +63,7 @@ TEST(MeshRenderer, WithoutMaterialDrawsPlainWhiteAndRefusesUnknownMeshes) {
                                                    "MeshRenderer");
     EXPECT_EQ(r.color(), (Color{0.0f, 0.0f, 0.0f, 1.0f}));
     for (const char* mesh : {"box", "sphere", "cylinder", "capsule", "plane", "quad", "disc"})
-        EXPECT_NO_THROW(type_info_of<MeshRenderer>().fields().read_all(
-            &r, Json{{"mesh", mesh}}, ctx, "MeshRenderer"));
+        EXPECT_NO_THROW(type_info_of<MeshRenderer>().fields().read_all(&r, Json{{"mesh", mesh}}, ctx, "MeshRenderer"));
     EXPECT_EQ(r.mesh, MeshShape::disc);
     try {
         type_info_of<MeshRenderer>().fields().read_all(&r, Json{{"mesh", "teapot"}}, ctx, "MeshRenderer");

@@ -140,7 +140,7 @@ TEST_F(EventSystemTest, SubmitAndBackKeysPressTheButtonAFingerCouldReach) {
         int presses, closes;
     };
     const Case cases[] = {
-        {"return", 1, 0}, {"space", 1, 0}, {"keypad enter", 1, 0}, {"escape", 0, 1}, {"backspace", 0, 1},
+        {"return", 1, 0},  {"space", 1, 0}, {"keypad enter", 1, 0}, {"escape", 0, 1}, {"backspace", 0, 1},
         {"ac back", 0, 1}, {"a", 0, 0},
     };
     for (const Case& c : cases) {

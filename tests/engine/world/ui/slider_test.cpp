@@ -19,12 +19,15 @@ TEST(Slider, ValueIsClampedToItsRange) {
     struct Case {
         float min, max, set, expected;
     };
-    const Case cases[] = {
-        {0.0f, 1.0f, 0.4f, 0.4f}, {0.0f, 1.0f, 1.5f, 1.0f},  {0.0f, 1.0f, -2.0f, 0.0f},
-        {2.0f, 5.0f, 0.0f, 2.0f}, {2.0f, 5.0f, 9.0f, 5.0f},  {2.0f, 5.0f, 3.5f, 3.5f},
-        {1.0f, 0.0f, 2.0f, 1.0f},  // a range given upside down still bounds the value
-        {0.0f, 1.0f, NAN, 0.25f},  // not a number: the value stays
-    };
+    const Case
+        cases
+            [] =
+                {
+                    {0.0f, 1.0f, 0.4f, 0.4f}, {0.0f, 1.0f, 1.5f, 1.0f}, {0.0f, 1.0f, -2.0f, 0.0f},
+                    {2.0f, 5.0f, 0.0f, 2.0f}, {2.0f, 5.0f, 9.0f, 5.0f}, {2.0f, 5.0f, 3.5f, 3.5f},
+                    {1.0f, 0.0f, 2.0f, 1.0f},  // a range given upside down still bounds the value
+                    {0.0f, 1.0f, NAN, 0.25f},  // not a number: the value stays
+                };
     for (const Case& c : cases) {
         Engine engine;
         Slider& s = engine.create_object("Volume").add_component<Slider>();
@@ -75,8 +78,8 @@ TEST(Slider, AuthoredValueOutsideTheRangeIsBroughtInQuietly) {
     test::TestLoadContext ctx(engine);
     auto made = std::make_unique<Slider>();
     Slider& s = *made;
-    type_info_of<Slider>().fields().read_all(
-        &s, Json::parse(R"({"min_value": 10, "max_value": 20, "value": 50})"), ctx, "Slider");
+    type_info_of<Slider>().fields().read_all(&s, Json::parse(R"({"min_value": 10, "max_value": 20, "value": 50})"), ctx,
+                                             "Slider");
     int heard = 0;
     s.add_listener([&](float) { ++heard; });
     engine.create_object("Sensitivity").add_component(std::move(made));

@@ -49,20 +49,34 @@ TEST(UiRect, ScreenRectFollowsAnchorsPivotAndParent) {
     const Case cases[] = {
         {"centred default", {}, {}, {590, 350, 100, 100}},
         {"bottom left corner", {}, {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {200, 50}}, {10, 20, 200, 50}},
-        {"top right corner, pivot in its corner", {}, {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 40}},
+        {"top right corner, pivot in its corner",
+         {},
+         {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 40}},
          {1170, 750, 100, 40}},
         {"pivot at bottom centre", {}, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 30}, {300, 80}}, {490, 30, 300, 80}},
         {"stretched with a margin", {}, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}}, {10, 20, 1260, 760}},
         {"bar along the top", {}, {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 60}}, {0, 740, 1280, 60}},
         {"stretched, offset moves it", {}, {{0, 0}, {1, 1}, {0, 0}, {5, -5}, {0, 0}}, {5, -5, 1280, 800}},
-        {"left half of a panel", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {400, 200}},
-         {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, {540, 300, 200, 200}},
-        {"corner of an anchored panel", RectSpec{{1, 0}, {1, 0}, {1, 0}, {0, 0}, {300, 100}},
-         {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {50, 20}}, {990, 70, 50, 20}},
-        {"half-size widget", {}, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, 0.5f}, {615, 375, 50, 50}},
-        {"scaled about a corner pivot", {}, {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}, 0.5f}, {100, 100, 100, 50}},
-        {"child of a half-size panel", RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}, 0.5f},
-         {{1, 1}, {1, 1}, {1, 1}, {-20, 0}, {100, 50}}, {680, 425, 50, 25}},
+        {"left half of a panel",
+         RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, 0}, {400, 200}},
+         {{0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}},
+         {540, 300, 200, 200}},
+        {"corner of an anchored panel",
+         RectSpec{{1, 0}, {1, 0}, {1, 0}, {0, 0}, {300, 100}},
+         {{0, 1}, {0, 1}, {0, 1}, {10, -10}, {50, 20}},
+         {990, 70, 50, 20}},
+        {"half-size widget",
+         {},
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, 0.5f},
+         {615, 375, 50, 50}},
+        {"scaled about a corner pivot",
+         {},
+         {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 100}, 0.5f},
+         {100, 100, 100, 50}},
+        {"child of a half-size panel",
+         RectSpec{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}, 0.5f},
+         {{1, 1}, {1, 1}, {1, 1}, {-20, 0}, {100, 50}},
+         {680, 425, 50, 25}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,7 +117,7 @@ TEST(UiRect, ContainsItsLeftAndBottomEdgesButNotItsRightAndTop) {
         bool inside;
     };
     const Case cases[] = {
-        {{125, 220}, true}, {{100, 200}, true}, {{149.9f, 239.9f}, true}, {{150, 220}, false},
+        {{125, 220}, true},  {{100, 200}, true},    {{149.9f, 239.9f}, true}, {{150, 220}, false},
         {{125, 240}, false}, {{99.9f, 220}, false}, {{125, 199.9f}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(ui_contains(r, c.point), c.inside) << c.point.x << ", " << c.point.y;
