@@ -102,7 +102,11 @@ int run_play(const PlayOptions& options) {
 
     std::unique_ptr<Renderer> renderer;
     try {
-        renderer = std::make_unique<Renderer>(engine, content_renderer_options(engine));
+        RendererOptions renderer_options = content_renderer_options(engine);
+        // Linked programs are kept beside the settings, so a second start skips the shader
+        // compiler; a store in memory keeps none of them either.
+        if (window_file) renderer_options.program_cache = window_file->parent_path() / "programs";
+        renderer = std::make_unique<Renderer>(engine, std::move(renderer_options));
     } catch (const RenderError& e) {
         std::printf("no display: %s\n", e.what());
         return 3;

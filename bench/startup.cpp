@@ -5,7 +5,15 @@
 //   BV_BENCH_CONTENT  extra content root (default tests/content; "none" for the game's only)
 //   BV_BENCH_LEVEL    level number
 //   BV_BENCH_FRAMES   frames played per run (default 300)
+// BM_BareContextPeak is the floor the game's memory stands on: this program again, opening
+// nothing but an SDL window with the game's OpenGL context and clearing it for as many frames;
+// the game's share is the play peak less that one.
+// "cold" is a first launch: every run gets an empty data folder and an empty Mesa shader cache,
+// so neither the game's program cache nor the driver's own has anything. "warm" plays once
+// untimed, then times runs that find both caches filled.
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -16,7 +24,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "backend/sdl/gl_attributes.h"
+#include "render/gl.h"
 
 extern char** environ;
 
@@ -27,10 +39,13 @@ namespace {
     return v && *v ? std::string(v) : fallback;
 }
 
-void BM_StartToFirstFrame(benchmark::State& state) {
+void BM_StartToFirstFrame(benchmark::State& state, bool cold) {
     const std::string exe = BV_BINARY_DIR "/brenvale";
-    const std::string data =
-        (std::filesystem::temp_directory_path() / ("bv_bench_startup_" + std::to_string(getpid()))).string();
+    const std::filesystem::path scratch =
+        std::filesystem::temp_directory_path() / ("bv_bench_startup_" + std::to_string(getpid()));
+    const std::string data = (scratch / "data").string();
+    const std::string shader_cache = (scratch / "mesa").string();
+    std::filesystem::remove_all(scratch);
     std::vector<std::string> args{exe,        "play",
                                   "--scene",  env_or("BV_BENCH_SCENE", "render_basic"),
                                   "--frames", env_or("BV_BENCH_FRAMES", "300"),
@@ -40,65 +55,132 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     if (content != "none") args.insert(args.end(), {"--content", content});
     if (const char* level = std::getenv("BV_BENCH_LEVEL")) args.insert(args.end(), {"--level", level});
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).substr(0, 22) != "MESA_SHADER_CACHE_DIR=") env.emplace_back(*e);
     env.emplace_back("SDL_VIDEODRIVER=offscreen");
+    env.emplace_back("MESA_SHADER_CACHE_DIR=" + shader_cache);
     if (!std::getenv("ALSOFT_DRIVERS")) env.emplace_back("ALSOFT_DRIVERS=null");
 
     double peak_mb = 0.0, fps = 0.0;
+    bool warmed = cold;
     for (auto _ : state) {
-        int out[2];
-        if (pipe(out) != 0) {
-            state.SkipWithError("no pipe");
-            return;
+        if (cold) std::filesystem::remove_all(scratch);
+        // The warm benchmark's first run only fills the caches.
+        for (int runs = warmed ? 1 : 2; runs > 0; --runs) {
+            int out[2];
+            if (pipe(out) != 0) {
+                state.SkipWithError("no pipe");
+                return;
+            }
+            std::vector<char*> argv, envp;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            for (std::string& e : env) envp.push_back(e.data());
+            envp.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+            posix_spawn_file_actions_addclose(&actions, out[0]);
+            const auto t0 = std::chrono::steady_clock::now();
+            pid_t pid = 0;
+            const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+            posix_spawn_file_actions_destroy(&actions);
+            close(out[1]);
+            if (spawned != 0) {
+                close(out[0]);
+                state.SkipWithError(("cannot start " + exe).c_str());
+                return;
+            }
+            std::string text;
+            double first = -1.0;
+            char buf[512];
+            for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
+                text.append(buf, static_cast<std::size_t>(n));
+                if (first < 0.0 && text.find("first frame") != std::string::npos)
+                    first = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            }
+            close(out[0]);
+            int status = 0;
+            rusage usage{};
+            wait4(pid, &status, 0, &usage);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || first < 0.0) {
+                state.SkipWithError(("brenvale play failed: " + text).c_str());
+                return;
+            }
+            if (runs > 1) continue;
+            state.SetIterationTime(first);
+            peak_mb = std::max(peak_mb, static_cast<double>(usage.ru_maxrss) / 1024.0);
+            if (std::size_t at = text.find(" per second"); at != std::string::npos) {
+                std::size_t open = text.rfind('(', at);
+                if (open != std::string::npos) fps = std::atof(text.c_str() + open + 1);
+            }
         }
+        warmed = true;
+    }
+    std::filesystem::remove_all(scratch);
+    state.counters["peak_rss_mb"] = peak_mb;
+    state.counters["play_fps"] = fps;
+}
+BENCHMARK_CAPTURE(BM_StartToFirstFrame, cold, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK_CAPTURE(BM_StartToFirstFrame, warm, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The child of BM_BareContextPeak.
+int bare_context(int frames) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    bv::set_gl_attributes();
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 800,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) return 1;
+    for (int i = 0; i < frames; ++i) {
+        glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        SDL_GL_SwapWindow(window);
+    }
+    glFinish();
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+void BM_BareContextPeak(benchmark::State& state) {
+    const std::string frames = env_or("BV_BENCH_FRAMES", "300");
+    std::vector<std::string> args{"/proc/self/exe", "--bare-context", frames};
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.emplace_back("SDL_VIDEODRIVER=offscreen");
+    double peak_mb = 0.0;
+    for (auto _ : state) {
         std::vector<char*> argv, envp;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         for (std::string& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const auto t0 = std::chrono::steady_clock::now();
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (spawned != 0) {
-            close(out[0]);
-            state.SkipWithError(("cannot start " + exe).c_str());
+        if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), envp.data()) != 0) {
+            state.SkipWithError("cannot start the bare context");
             return;
         }
-        std::string text;
-        double first = -1.0;
-        char buf[512];
-        for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
-            text.append(buf, static_cast<std::size_t>(n));
-            if (first < 0.0 && text.find("first frame") != std::string::npos)
-                first = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        }
-        close(out[0]);
         int status = 0;
         rusage usage{};
         wait4(pid, &status, 0, &usage);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || first < 0.0) {
-            state.SkipWithError(("brenvale play failed: " + text).c_str());
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("no bare SDL + OpenGL context");
             return;
         }
-        state.SetIterationTime(first);
         peak_mb = std::max(peak_mb, static_cast<double>(usage.ru_maxrss) / 1024.0);
-        if (std::size_t at = text.find(" per second"); at != std::string::npos) {
-            std::size_t open = text.rfind('(', at);
-            if (open != std::string::npos) fps = std::atof(text.c_str() + open + 1);
-        }
     }
-    std::filesystem::remove_all(data);
     state.counters["peak_rss_mb"] = peak_mb;
-    state.counters["play_fps"] = fps;
 }
-BENCHMARK(BM_StartToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_BareContextPeak)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string_view(argv[1]) == "--bare-context") return bare_context(std::atoi(argv[2]));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 namespace bv {
 namespace {
@@ -23,9 +25,75 @@ GLuint compile(GLenum kind, const std::string& name, const char* source) {
     return s;
 }
 
+// The next mipmap level: each texel the mean of the (up to) four below it, as a box filter.
+void half_size(const std::vector<std::uint8_t>& from, int w, int h, std::vector<std::uint8_t>& to) {
+    const int sw = std::max(1, w / 2), sh = std::max(1, h / 2);
+    to.resize(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh) * 4);
+    const auto at = [&](int x, int y) {
+        return from.data() + (static_cast<std::size_t>(std::min(y, h - 1)) * static_cast<std::size_t>(w) +
+                              static_cast<std::size_t>(std::min(x, w - 1))) *
+                                 4;
+    };
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) {
+            const std::uint8_t* a = at(2 * x, 2 * y);
+            const std::uint8_t* b = at(2 * x + 1, 2 * y);
+            const std::uint8_t* c = at(2 * x, 2 * y + 1);
+            const std::uint8_t* d = at(2 * x + 1, 2 * y + 1);
+            std::uint8_t* out =
+                to.data() +
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(sw) + static_cast<std::size_t>(x)) * 4;
+            for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+        }
+}
+
 }  // namespace
 
-ShaderProgram::ShaderProgram(const std::string& name, const char* vertex, const char* fragment) {
+ShaderProgram::ShaderProgram(const std::string& name, const char* vertex, const char* fragment,
+                             const ProgramCache* cache) {
+    GLint formats = 0;
+    if (cache && cache->enabled()) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) {
+        build(name, vertex, fragment, false);
+        return;
+    }
+    const auto gl_string = [](GLenum what) {
+        const auto* s = reinterpret_cast<const char*>(glGetString(what));
+        return std::string_view(s ? s : "");
+    };
+    const std::string_view sources[] = {kShaderHeader, vertex, fragment};
+    const std::string key = program_cache_key(gl_string(GL_VENDOR), gl_string(GL_RENDERER), gl_string(GL_VERSION),
+                                              kProgramCacheGameVersion, sources);
+    if (std::optional<ProgramBinary> binary = cache->load(name, key)) {
+        id_ = glCreateProgram();
+        glProgramBinary(id_, binary->format, binary->data.data(), static_cast<GLsizei>(binary->data.size()));
+        GLint ok = 0;
+        glGetProgramiv(id_, GL_LINK_STATUS, &ok);
+        if (ok) {
+            from_cache_ = true;
+            return;
+        }
+        // The driver refused it after all (an update that kept its version string): built anew
+        // and written over below.
+        glDeleteProgram(id_);
+        id_ = 0;
+    }
+    build(name, vertex, fragment, true);
+    GLint length = 0;
+    glGetProgramiv(id_, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0) return;
+    ProgramBinary binary;
+    binary.data.resize(static_cast<std::size_t>(length));
+    GLsizei written = 0;
+    GLenum format = 0;
+    glGetProgramBinary(id_, length, &written, &format, binary.data.data());
+    if (written <= 0) return;
+    binary.data.resize(static_cast<std::size_t>(written));
+    binary.format = format;
+    cache->store(name, key, binary);
+}
+
+void ShaderProgram::build(const std::string& name, const char* vertex, const char* fragment, bool retrievable) {
     GLuint vs = compile(GL_VERTEX_SHADER, name, vertex);
     GLuint fs = 0;
     try {
@@ -35,6 +103,7 @@ ShaderProgram::ShaderProgram(const std::string& name, const char* vertex, const 
         throw;
     }
     id_ = glCreateProgram();
+    if (retrievable) glProgramParameteri(id_, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glAttachShader(id_, vs);
     glAttachShader(id_, fs);
     glLinkProgram(id_);
@@ -46,6 +115,7 @@ ShaderProgram::ShaderProgram(const std::string& name, const char* vertex, const 
         char log[2048] = {};
         glGetProgramInfoLog(id_, sizeof log, nullptr, log);
         glDeleteProgram(id_);
+        id_ = 0;
         throw RenderError("shader " + name + " does not link: " + log);
     }
 }
@@ -103,8 +173,20 @@ GpuTexture::GpuTexture(const RgbaImage& image, bool repeat) : width_(image.width
     for (int y = 0; y < image.height; ++y)
         std::copy_n(image.pixels.data() + static_cast<std::size_t>(y) * row, row,
                     flipped.data() + static_cast<std::size_t>(image.height - 1 - y) * row);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
+    // The smaller levels are made here rather than by glGenerateMipmap: on a software
+    // rasteriser that call builds and compiles a blit pipeline, the largest part of the first
+    // frame's cost, for pictures of a few kilobytes.
+    int w = image.width, h = image.height;
+    std::vector<std::uint8_t> smaller;
+    for (GLint level = 0;; ++level) {
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+        if (w == 1 && h == 1) break;
+        const int sw = std::max(1, w / 2), sh = std::max(1, h / 2);
+        half_size(flipped, w, h, smaller);
+        flipped.swap(smaller);
+        w = sw;
+        h = sh;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

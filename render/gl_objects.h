@@ -10,6 +10,7 @@
 #include "render/gl.h"
 #include "render/mesh_builder.h"
 #include "render/png_io.h"
+#include "render/program_cache.h"
 
 namespace bv {
 
@@ -23,17 +24,24 @@ public:
 class ShaderProgram {
 public:
     // Sources without a #version line: the flavour's header goes in front. Throws RenderError
-    // with the compiler's log.
-    ShaderProgram(const std::string& name, const char* vertex, const char* fragment);
+    // with the compiler's log. With a cache, the driver's binary from an earlier run is used when
+    // it was made for this driver and these sources, and one is kept for the next run otherwise.
+    ShaderProgram(const std::string& name, const char* vertex, const char* fragment,
+                  const ProgramCache* cache = nullptr);
     ~ShaderProgram();
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     void use() const { glUseProgram(id_); }
     [[nodiscard]] GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
+    // Whether it came from the cache rather than from its sources.
+    [[nodiscard]] bool from_cache() const { return from_cache_; }
 
 private:
+    void build(const std::string& name, const char* vertex, const char* fragment, bool retrievable);
+
     GLuint id_ = 0;
+    bool from_cache_ = false;
 };
 
 class GpuMesh {

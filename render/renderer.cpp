@@ -384,9 +384,10 @@ struct Renderer::Impl {
 Renderer::Renderer(Engine& engine, RendererOptions options) : engine_(engine), impl_(std::make_unique<Impl>()) {
     Impl& r = *impl_;
     r.options = std::move(options);
-    r.mesh_program = std::make_unique<ShaderProgram>("mesh", kMeshVertex, kMeshFragment);
-    r.sky_program = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment);
-    r.sprite_program = std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment);
+    const ProgramCache cache(r.options.program_cache);
+    r.mesh_program = std::make_unique<ShaderProgram>("mesh", kMeshVertex, kMeshFragment, &cache);
+    r.sky_program = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment, &cache);
+    r.sprite_program = std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment, &cache);
     const ShaderProgram& m = *r.mesh_program;
     r.u_model = m.uniform("u_model");
     r.u_view_proj = m.uniform("u_view_proj");
@@ -460,6 +461,11 @@ std::string Renderer::gl_renderer_name() {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return std::string(name ? name : "?") + ", " + (version ? version : "?");
+}
+
+int Renderer::programs_from_cache() const {
+    const Impl& r = *impl_;
+    return int{r.mesh_program->from_cache()} + int{r.sky_program->from_cache()} + int{r.sprite_program->from_cache()};
 }
 
 RgbaImage Renderer::capture() const { return read_framebuffer(engine_.screen_width(), engine_.screen_height()); }

@@ -21,6 +21,8 @@ struct RendererOptions {
     std::function<std::filesystem::path(const std::string& name)> find_texture;
     // A font file by the name a Text gives; an empty path for the default font.
     std::function<std::filesystem::path(const std::string& name)> find_font;
+    // Where linked shader programs are kept between runs; empty: built from source every time.
+    std::filesystem::path program_cache;
 };
 
 struct FrameStats {
@@ -51,6 +53,8 @@ public:
     [[nodiscard]] RgbaImage capture() const;
 
     [[nodiscard]] const FrameStats& last_frame() const { return stats_; }
+    // How many of the shader programs came from the program cache.
+    [[nodiscard]] int programs_from_cache() const;
     // What the context says it is ("llvmpipe (LLVM 15.0.6, 256 bits)").
     [[nodiscard]] static std::string gl_renderer_name();
 

@@ -1,0 +1,213 @@
+// Heap allocations of a rendered frame: level 1 at 1280 x 800 through Mesa offscreen, the
+// autoplayer holding the scope up and steering, 600 steady aiming frames (the frame of a shot and
+// those just after it left out, as in the headless count). Two counts per frame:
+//   game_news  operator new: the game's own allocations (and the C++ library's on its behalf)
+//   mallocs    every malloc, calloc and realloc of the process, the GL driver's among them
+// Its own program, since it replaces the global operator new and malloc with counting ones.
+// BV_ALLOC_TRACE=1 prints where each counted operator new came from.
+#include <benchmark/benchmark.h>
+
+#include <execinfo.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "app/autoplayer.h"
+#include "app/types.h"
+#include "backend/content_assets.h"
+#include "backend/headless/offscreen_gl.h"
+#include "engine/content/scene_manager.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "game/level/GameManager.h"
+#include "game/weapon/Gun.h"
+#include "game/weapon/MouseLook.h"
+#include "render/gl_objects.h"
+#include "render/renderer.h"
+
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void __libc_free(void*);
+}
+
+namespace {
+
+std::atomic<long> g_news{0}, g_mallocs{0};
+std::atomic<bool> g_counting{false};
+thread_local bool g_in_trace = false;
+bool g_trace = false;
+
+void note_new() {
+    if (!g_counting.load(std::memory_order_relaxed)) return;
+    g_news.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace && !g_in_trace) {
+        g_in_trace = true;
+        void* frames[24];
+        const int n = backtrace(frames, 24);
+        static const char kLine[] = "--- operator new in a counted frame:\n";
+        (void)!write(2, kLine, sizeof kLine - 1);
+        backtrace_symbols_fd(frames, n, 2);
+        g_in_trace = false;
+    }
+}
+
+void note_malloc() {
+    if (g_counting.load(std::memory_order_relaxed)) g_mallocs.fetch_add(1, std::memory_order_relaxed);
+}
+
+void* allocate(std::size_t n) {
+    note_new();
+    if (void* p = __libc_malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+
+void* allocate_aligned(std::size_t n, std::align_val_t a) {
+    note_new();
+    const std::size_t align = static_cast<std::size_t>(a);
+    if (void* p = std::aligned_alloc(align, (n + align - 1) / align * align)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+// Every thread's, counted only while a frame is measured (Mesa's rasteriser threads included).
+extern "C" void* malloc(std::size_t n) {
+    note_malloc();
+    return __libc_malloc(n);
+}
+extern "C" void* calloc(std::size_t n, std::size_t size) {
+    note_malloc();
+    return __libc_calloc(n, size);
+}
+extern "C" void* realloc(void* p, std::size_t n) {
+    note_malloc();
+    return __libc_realloc(p, n);
+}
+extern "C" void free(void* p) { __libc_free(p); }
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void* operator new(std::size_t n, std::align_val_t a) { return allocate_aligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return allocate_aligned(n, a); }
+void operator delete(void* p) noexcept { __libc_free(p); }
+void operator delete[](void* p) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace game {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int kFrames = 600;
+
+void BM_RenderedAimingFrameAllocations(benchmark::State& state) {
+    std::string error;
+    std::unique_ptr<bv::OffscreenGl> gl = bv::OffscreenGl::open(&error);
+    if (!gl) {
+        state.SkipWithError(("no OpenGL context: " + error).c_str());
+        return;
+    }
+    bv::reset_process_statics();
+    bv::EngineOptions engine_options;
+    engine_options.screen_width = 1280;
+    engine_options.screen_height = 800;
+    bv::Engine e(engine_options);
+    e.settings().set_int("tutorial", 1);
+    GameManager::level_no = 1;
+    bv::SceneManager::of(e).load_scene_now("1");
+    gl->make_current();
+    bv::OffscreenTarget target(1280, 800);
+    target.bind();
+    bv::Renderer renderer(e, bv::content_renderer_options(e));
+    renderer.attach();
+    for (int i = 0; i < 120; ++i) e.step(kFrame);
+
+    Autoplayer bot(e);
+    const MouseLook* look = e.find_path("/Player") ? e.find_path("/Player")->get_component<MouseLook>() : nullptr;
+    auto rifle = [&]() -> const Gun* {
+        for (const Gun* g : e.find_objects_of_type<Gun>())
+            if (g->Active) return g;
+        return nullptr;
+    };
+    long news = 0, mallocs = 0;
+    int counted = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < 60 * 60 && look && !look->zoom && !bot.finished(); ++k) {
+            bot.before_frame();
+            e.step(kFrame);
+            bot.after_frame();
+        }
+        if (!look || !look->zoom) {
+            state.SkipWithError("the scope never came up");
+            break;
+        }
+        constexpr int kSettle = 10;
+        int settled = 0;
+        for (int k = 0; k < 60 * 240 && counted < kFrames && !bot.finished(); ++k) {
+            const Gun* g = rifle();
+            const int ammo = g ? g->AmmoIn : -1;
+            const std::size_t objects = e.objects().size();
+            const bool steady = settled >= kSettle;
+            bot.before_frame();
+            if (g_trace && steady) (void)!write(2, "--- frame\n", 10);
+            g_news = 0;
+            g_mallocs = 0;
+            g_counting = steady;
+            e.step(kFrame);  // draws the frame
+            glFinish();
+            g_counting = false;
+            const long made_news = g_news.load(), made_mallocs = g_mallocs.load();
+            bot.after_frame();
+            const Gun* now = rifle();
+            const bool still = now && now == g && now->AmmoIn == ammo && now->gunState == Gun::kReady && look->zoom &&
+                               e.objects().size() == objects;
+            if (!still) {
+                if (g_trace && steady) (void)!write(2, "--- discard\n", 12);
+                settled = 0;
+                continue;
+            }
+            ++settled;
+            if (!steady) continue;
+            news += made_news;
+            mallocs += made_mallocs;
+            ++counted;
+        }
+    }
+    renderer.detach();
+    state.counters["frames"] = counted;
+    state.counters["game_news_per_frame"] = counted ? static_cast<double>(news) / counted : 0.0;
+    state.counters["mallocs_per_frame"] = counted ? static_cast<double>(mallocs) / counted : 0.0;
+    state.SetLabel("level 1 aiming on " + bv::Renderer::gl_renderer_name());
+    bv::reset_process_statics();
+}
+BENCHMARK(BM_RenderedAimingFrameAllocations)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace game
+
+int main(int argc, char** argv) {
+    g_trace = std::getenv("BV_ALLOC_TRACE") != nullptr;
+    bv::set_log_echo(false);
+    bv::register_all_types();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
