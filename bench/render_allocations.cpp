@@ -1,18 +1,22 @@
 // Heap allocations of a rendered frame: level 1 at 1280 x 800 through Mesa offscreen, the
-// autoplayer holding the scope up and steering, 600 steady aiming frames (the frame of a shot and
-// those just after it left out, as in the headless count). Two counts per frame:
+// autoplayer holding the scope up and steering, 600 steady aiming frames (BV_BENCH_FRAMES; the
+// frame of a shot and those just after it left out, as in the headless count; the level played
+// again whenever the autoplayer has finished it). Two counts per frame:
 //   game_news  operator new: the game's own allocations (and the C++ library's on its behalf)
 //   mallocs    every malloc, calloc and realloc of the process, the GL driver's among them
 // Its own program, since it replaces the global operator new and malloc with counting ones.
-// BV_ALLOC_TRACE=1 prints where each counted operator new came from.
+// BV_ALLOC_TRACE=1 prints where each counted operator new came from, BV_ALLOC_TRACE=malloc where
+// each counted malloc did.
 #include <benchmark/benchmark.h>
 
 #include <execinfo.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 
 #include "app/autoplayer.h"
 #include "app/types.h"
@@ -40,24 +44,29 @@ namespace {
 std::atomic<long> g_news{0}, g_mallocs{0};
 std::atomic<bool> g_counting{false};
 thread_local bool g_in_trace = false;
-bool g_trace = false;
+bool g_trace = false, g_trace_malloc = false;
+
+void print_stack(const char* line, std::size_t length) {
+    g_in_trace = true;
+    void* frames[24];
+    const int n = backtrace(frames, 24);
+    (void)!write(2, line, length);
+    backtrace_symbols_fd(frames, n, 2);
+    g_in_trace = false;
+}
 
 void note_new() {
     if (!g_counting.load(std::memory_order_relaxed)) return;
     g_news.fetch_add(1, std::memory_order_relaxed);
-    if (g_trace && !g_in_trace) {
-        g_in_trace = true;
-        void* frames[24];
-        const int n = backtrace(frames, 24);
-        static const char kLine[] = "--- operator new in a counted frame:\n";
-        (void)!write(2, kLine, sizeof kLine - 1);
-        backtrace_symbols_fd(frames, n, 2);
-        g_in_trace = false;
-    }
+    static const char kLine[] = "--- operator new in a counted frame:\n";
+    if (g_trace && !g_in_trace) print_stack(kLine, sizeof kLine - 1);
 }
 
 void note_malloc() {
-    if (g_counting.load(std::memory_order_relaxed)) g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    if (!g_counting.load(std::memory_order_relaxed)) return;
+    g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    static const char kLine[] = "--- malloc in a counted frame:\n";
+    if (g_trace_malloc && !g_in_trace) print_stack(kLine, sizeof kLine - 1);
 }
 
 void* allocate(std::size_t n) {
@@ -115,7 +124,6 @@ namespace game {
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-constexpr int kFrames = 600;
 
 void BM_RenderedAimingFrameAllocations(benchmark::State& state) {
     std::string error;
@@ -131,63 +139,71 @@ void BM_RenderedAimingFrameAllocations(benchmark::State& state) {
     bv::Engine e(engine_options);
     e.settings().set_int("tutorial", 1);
     GameManager::level_no = 1;
-    bv::SceneManager::of(e).load_scene_now("1");
     gl->make_current();
     bv::OffscreenTarget target(1280, 800);
     target.bind();
     bv::Renderer renderer(e, bv::content_renderer_options(e));
     renderer.attach();
-    for (int i = 0; i < 120; ++i) e.step(kFrame);
 
-    Autoplayer bot(e);
-    const MouseLook* look = e.find_path("/Player") ? e.find_path("/Player")->get_component<MouseLook>() : nullptr;
     auto rifle = [&]() -> const Gun* {
         for (const Gun* g : e.find_objects_of_type<Gun>())
             if (g->Active) return g;
         return nullptr;
     };
+    const char* frames_env = std::getenv("BV_BENCH_FRAMES");
+    const int kFrames = frames_env ? std::max(1, std::atoi(frames_env)) : 600;
     long news = 0, mallocs = 0;
     int counted = 0;
     for (auto _ : state) {
-        for (int k = 0; k < 60 * 60 && look && !look->zoom && !bot.finished(); ++k) {
-            bot.before_frame();
-            e.step(kFrame);
-            bot.after_frame();
-        }
-        if (!look || !look->zoom) {
-            state.SkipWithError("the scope never came up");
-            break;
-        }
-        constexpr int kSettle = 10;
-        int settled = 0;
-        for (int k = 0; k < 60 * 240 && counted < kFrames && !bot.finished(); ++k) {
-            const Gun* g = rifle();
-            const int ammo = g ? g->AmmoIn : -1;
-            const std::size_t objects = e.objects().size();
-            const bool steady = settled >= kSettle;
-            bot.before_frame();
-            if (g_trace && steady) (void)!write(2, "--- frame\n", 10);
-            g_news = 0;
-            g_mallocs = 0;
-            g_counting = steady;
-            e.step(kFrame);  // draws the frame
-            glFinish();
-            g_counting = false;
-            const long made_news = g_news.load(), made_mallocs = g_mallocs.load();
-            bot.after_frame();
-            const Gun* now = rifle();
-            const bool still = now && now == g && now->AmmoIn == ammo && now->gunState == Gun::kReady && look->zoom &&
-                               e.objects().size() == objects;
-            if (!still) {
-                if (g_trace && steady) (void)!write(2, "--- discard\n", 12);
-                settled = 0;
-                continue;
+        // The level again whenever the autoplayer has played it to its end, until enough frames.
+        for (int round = 0; round < 30 && counted < kFrames; ++round) {
+            GameManager::level_no = 1;
+            bv::SceneManager::of(e).load_scene_now("1");
+            for (int i = 0; i < 120; ++i) e.step(kFrame);
+            Autoplayer bot(e);
+            const MouseLook* look =
+                e.find_path("/Player") ? e.find_path("/Player")->get_component<MouseLook>() : nullptr;
+            for (int k = 0; k < 60 * 60 && look && !look->zoom && !bot.finished(); ++k) {
+                bot.before_frame();
+                e.step(kFrame);
+                bot.after_frame();
             }
-            ++settled;
-            if (!steady) continue;
-            news += made_news;
-            mallocs += made_mallocs;
-            ++counted;
+            if (!look || !look->zoom) {
+                state.SkipWithError("the scope never came up");
+                break;
+            }
+            constexpr int kSettle = 10;
+            int settled = 0;
+            for (int k = 0; k < 60 * 240 && counted < kFrames && !bot.finished(); ++k) {
+                const Gun* g = rifle();
+                const int ammo = g ? g->AmmoIn : -1;
+                const float fired = g ? g->timefire : 0.0f;
+                const std::size_t objects = e.objects().size();
+                const bool steady = settled >= kSettle;
+                bot.before_frame();
+                if (g_trace && steady) (void)!write(2, "--- frame\n", 10);
+                g_news = 0;
+                g_mallocs = 0;
+                g_counting = steady;
+                e.step(kFrame);  // draws the frame
+                glFinish();
+                g_counting = false;
+                const long made_news = g_news.load(), made_mallocs = g_mallocs.load();
+                bot.after_frame();
+                const Gun* now = rifle();
+                const bool still = now && now == g && now->AmmoIn == ammo && now->timefire == fired &&
+                                   now->gunState == Gun::kReady && look->zoom && e.objects().size() == objects;
+                if (!still) {
+                    if (g_trace && steady) (void)!write(2, "--- discard\n", 12);
+                    settled = 0;
+                    continue;
+                }
+                ++settled;
+                if (!steady) continue;
+                news += made_news;
+                mallocs += made_mallocs;
+                ++counted;
+            }
         }
     }
     renderer.detach();
@@ -203,7 +219,9 @@ BENCHMARK(BM_RenderedAimingFrameAllocations)->Iterations(1)->Unit(benchmark::kMi
 }  // namespace game
 
 int main(int argc, char** argv) {
-    g_trace = std::getenv("BV_ALLOC_TRACE") != nullptr;
+    const char* trace = std::getenv("BV_ALLOC_TRACE");
+    g_trace_malloc = trace && std::string_view(trace) == "malloc";
+    g_trace = trace && !g_trace_malloc;
     bv::set_log_echo(false);
     bv::register_all_types();
     benchmark::Initialize(&argc, argv);

@@ -205,6 +205,7 @@ struct MeshDraw {
     Color color{1.0f};
     const GpuTexture* texture = nullptr;
     float distance = 0.0f;
+    std::uint32_t order = 0;  // place among the camera's renderers, for ties
     bool blended = false;
     bool additive = false;
     bool lit = true;
@@ -271,6 +272,10 @@ struct Renderer::Impl {
     bool depth_clean = false;
     GLuint sprite_vao = 0, sprite_vbo = 0, sky_vao = 0;
     std::vector<SpriteVertex> batch;
+    // Kept from frame to frame so that a steady frame allocates nothing.
+    FrameScene scene;
+    std::vector<MeshDraw> draws;
+    std::vector<UiVertex> ui_vertices;
     const GpuTexture* batch_texture = nullptr;
     FrameStats* stats = nullptr;
 
@@ -370,8 +375,8 @@ struct Renderer::Impl {
     // Viewport, scissor and the camera's own clear; false when its viewport is empty.
     bool begin_camera(const Camera& cam);
     void sky_pass(const CameraView& view, const Material& sky);
-    [[nodiscard]] std::vector<MeshDraw> mesh_draws(const CameraView& view,
-                                                   const std::vector<const MeshRenderer*>& renderers);
+    [[nodiscard]] const std::vector<MeshDraw>& mesh_draws(const CameraView& view,
+                                                          const std::vector<const MeshRenderer*>& renderers);
     void begin_meshes(const CameraView& view, const Lighting& lighting);
     void mesh_pass(std::span<const MeshDraw> draws, const Lighting& lighting);
     void end_meshes() { glFrontFace(GL_CCW); }
@@ -476,8 +481,24 @@ RgbaImage Renderer::capture() const { return read_framebuffer(engine_.screen_wid
 
 namespace {
 
-[[nodiscard]] FrameScene gather_scene(const Engine& engine) {
-    FrameScene scene;
+// Stable, in place, without the buffer std::stable_sort asks the heap for: for the few cameras
+// and canvases of a frame.
+template <class T, class Less>
+void insertion_sort(std::vector<T>& v, Less less) {
+    for (std::size_t i = 1; i < v.size(); ++i) {
+        T x = v[i];
+        std::size_t j = i;
+        for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+        v[j] = x;
+    }
+}
+
+void gather_scene(const Engine& engine, FrameScene& scene) {
+    scene.cameras.clear();
+    scene.renderers.clear();
+    scene.particles.clear();
+    scene.canvases.clear();
+    scene.light = nullptr;
     for (const auto& object : engine.objects()) {
         if (!object->active_in_hierarchy() || object->destroy_requested()) continue;
         for (const auto& c : object->components()) {
@@ -496,11 +517,8 @@ namespace {
             }
         }
     }
-    std::stable_sort(scene.cameras.begin(), scene.cameras.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
-    std::stable_sort(scene.canvases.begin(), scene.canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
-    return scene;
+    insertion_sort(scene.cameras, [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    insertion_sort(scene.canvases, [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
 }
 
 [[nodiscard]] Lighting scene_lighting(const FrameScene& scene, const RenderSettings& settings) {
@@ -599,10 +617,9 @@ void Renderer::Impl::sky_pass(const CameraView& view, const Material& sky) {
 // ---- meshes
 
 // The camera's meshes: opaque ones first, then blended ones far to near.
-std::vector<MeshDraw> Renderer::Impl::mesh_draws(const CameraView& view,
-                                                 const std::vector<const MeshRenderer*>& renderers) {
-    std::vector<MeshDraw> draws;
-    draws.reserve(renderers.size());
+const std::vector<MeshDraw>& Renderer::Impl::mesh_draws(const CameraView& view,
+                                                        const std::vector<const MeshRenderer*>& renderers) {
+    draws.clear();
     for (const MeshRenderer* mr : renderers) {
         if (!view.camera->renders_layer(mr->game_object().layer())) continue;
         const Material& shared = mr->shared_material();
@@ -618,11 +635,15 @@ std::vector<MeshDraw> Renderer::Impl::mesh_draws(const CameraView& view,
         d.texture = texture_named(mr->texture());
         d.blended = tinted || d.additive || d.color.a < 0.999f || d.texture->has_alpha();
         if (d.blended) d.distance = glm::length(Vec3(d.model[3]) - view.eye);
+        if (!std::isfinite(d.distance)) d.distance = 0.0f;  // the sort below needs an order
+        d.order = static_cast<std::uint32_t>(draws.size());
         draws.push_back(d);
     }
-    std::stable_sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
+    // Opaque in their order, then blended far to near; ties keep their order.
+    std::sort(draws.begin(), draws.end(), [](const MeshDraw& a, const MeshDraw& b) {
         if (a.blended != b.blended) return !a.blended;
-        return a.blended && a.distance > b.distance;
+        if (a.blended && a.distance != b.distance) return a.distance > b.distance;
+        return a.order < b.order;
     });
     return draws;
 }
@@ -740,9 +761,8 @@ void Renderer::Impl::ui_pass(const std::vector<Canvas*>& canvases, int width, in
     glUniformMatrix4fv(u_sprite_matrix, 1, GL_FALSE, glm::value_ptr(ortho));
     glUniform1i(u_sprite_texture, 0);
     batch_texture = nullptr;
-    std::vector<UiVertex> vertices;
     ++frame_number;
-    for (const Canvas* c : canvases) draw_ui_object(c->game_object(), vertices);
+    for (const Canvas* c : canvases) draw_ui_object(c->game_object(), ui_vertices);
     flush();
     // Labels not drawn this frame (hidden, destroyed) let go of their layouts.
     if (text_cache.size() > 256)
@@ -838,7 +858,8 @@ void Renderer::draw_frame() {
     const int height = engine_.screen_height();
     if (width <= 0 || height <= 0) return;
 
-    const FrameScene scene = gather_scene(engine_);
+    gather_scene(engine_, r.scene);
+    const FrameScene& scene = r.scene;
     const RenderSettings& settings = render_settings(engine_);
     const Lighting lighting = scene_lighting(scene, settings);
 
@@ -847,7 +868,7 @@ void Renderer::draw_frame() {
         if (!r.begin_camera(*cam)) continue;
         ++stats_.cameras;
         const CameraView view = camera_view(*cam);
-        const std::vector<MeshDraw> draws = r.mesh_draws(view, scene.renderers);
+        const std::vector<MeshDraw>& draws = r.mesh_draws(view, scene.renderers);
         const auto first_blended =
             std::find_if(draws.begin(), draws.end(), [](const MeshDraw& d) { return d.blended; });
         r.begin_meshes(view, lighting);
