@@ -627,31 +627,52 @@ void Engine::send(GameObject& target, MessageId name, const Arg& arg, const Game
     if (!message_allowed(name, target)) return;
     if (!enter_message(name, target)) return;
     NestedMessage nested{message_depth_};
-    if (trace_.enabled()) trace_message(from, target, name, arg);
-    GameObject::Route& route = target.routes_[name.index() % GameObject::kRoutes];
-    if (route.name != name.index()) {
-        route = GameObject::Route{name.index()};
-        for (std::size_t i = 0; i < target.components_.size(); ++i) {
-            Component* c = target.components_[i].get();
-            const Handler* h = c->type_->handler(name);
-            if (!h) continue;
-            if (route.answers++ > 0) continue;
-            route.index = static_cast<std::uint32_t>(i);
-            route.component = c;
-            route.handler = h;
-        }
-    }
-    if (route.answers == 0) return;
-    // From the first answering component on, as the components stand when each is reached: a
-    // handler may add components, which then hear the message too.
-    std::size_t first = route.index;
-    const std::size_t count = target.components_.size();
-    if (route.answers == 1) {
+    if (trace_.enabled()) [[unlikely]]
+        trace_message(from, target, name, arg);
+    const GameObject::Route& route = target.routes_[name.index() % GameObject::kRoutes];
+    // The common case, one component answering a name it answered before, stays in this short
+    // function; everything else goes to deliver().
+    if (route.name == name.index() && route.answers == 1) [[likely]] {
+        const std::size_t count = target.components_.size();
+        const std::size_t next = route.index + 1;  // the route is emptied if the handler adds components
         Component* c = route.component;
         const Handler* h = route.handler;
         if (handler_accepts(*h, arg, *c, name)) h->thunk(*h, *c, arg);
-        if (target.components_.size() == count) return;
-        ++first;
+        if (target.components_.size() == count) [[likely]]
+            return;
+        deliver(target, name, arg, next);
+        return;
+    }
+    deliver(target, name, arg, ~std::size_t{0});
+}
+
+void Engine::deliver(GameObject& target, MessageId name, const Arg& arg, std::size_t first) {
+    if (first == ~std::size_t{0}) {
+        GameObject::Route& route = target.routes_[name.index() % GameObject::kRoutes];
+        if (route.name != name.index()) {
+            route = GameObject::Route{name.index()};
+            for (std::size_t i = 0; i < target.components_.size(); ++i) {
+                Component* c = target.components_[i].get();
+                const Handler* h = c->type_->handler(name);
+                if (!h) continue;
+                if (route.answers++ > 0) continue;
+                route.index = static_cast<std::uint32_t>(i);
+                route.component = c;
+                route.handler = h;
+            }
+        }
+        if (route.answers == 0) return;
+        // From the first answering component on, as the components stand when each is reached: a
+        // handler may add components, which then hear the message too.
+        first = route.index;
+        const std::size_t count = target.components_.size();
+        if (route.answers == 1) {
+            Component* c = route.component;
+            const Handler* h = route.handler;
+            if (handler_accepts(*h, arg, *c, name)) h->thunk(*h, *c, arg);
+            if (target.components_.size() == count) return;
+            ++first;
+        }
     }
     for (std::size_t i = first; i < target.components_.size(); ++i) {
         Component* c = target.components_[i].get();

@@ -188,6 +188,9 @@ private:
     [[nodiscard]] bool routine_ready(const RoutineEntry& entry) const;
     void sweep_routines();
     bool message_allowed(MessageId name, const GameObject& target);
+    // The rest of a send after its checks: the route looked up (first ~0) or the components
+    // from `first` on.
+    [[gnu::noinline]] void deliver(GameObject& target, MessageId name, const Arg& arg, std::size_t first);
     struct NestedMessage;
     [[nodiscard]] bool enter_message(MessageId name, const GameObject& target);
     void trace_message(const GameObject* from, const GameObject& to, MessageId name, const Arg& arg);
