@@ -343,21 +343,44 @@ struct Renderer::Impl {
 
     // ---- sprites (UI and billboards)
 
+    // Sprites wait in one vertex list, a run per texture, and go to the driver with one upload
+    // per pass: a software driver allocates on every buffer upload.
+    struct SpriteRun {
+        const GpuTexture* texture;
+        GLint first;
+        GLsizei count;
+    };
+    std::vector<SpriteRun> runs;
+    std::size_t run_start = 0;
+
+    void end_run() {
+        if (batch.size() == run_start) return;
+        runs.push_back({batch_texture ? batch_texture : white.get(), static_cast<GLint>(run_start),
+                        static_cast<GLsizei>(batch.size() - run_start)});
+        run_start = batch.size();
+    }
+
+    // Draws what waits, in order.
     void flush() {
-        if (batch.empty()) return;
+        end_run();
+        if (runs.empty()) return;
         glBindVertexArray(sprite_vao);
         glBindBuffer(GL_ARRAY_BUFFER, sprite_vbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(SpriteVertex)), batch.data(),
                      GL_STREAM_DRAW);
-        (batch_texture ? batch_texture : white.get())->bind(0);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
-        ++stats->draw_calls;
+        for (const SpriteRun& r : runs) {
+            r.texture->bind(0);
+            glDrawArrays(GL_TRIANGLES, r.first, r.count);
+            ++stats->draw_calls;
+        }
+        runs.clear();
         batch.clear();
+        run_start = 0;
     }
 
     void use_texture(const GpuTexture* t) {
         if (t != batch_texture) {
-            flush();
+            end_run();
             batch_texture = t;
         }
     }
@@ -823,7 +846,7 @@ void Renderer::Impl::draw_ui_object(const GameObject& o, std::vector<UiVertex>& 
             const std::vector<GlyphQuad>& quads = text_quads(*label, px, rect);
             if (text.take_atlas_changed()) {
                 // Quads already batched with the atlas go out before it changes.
-                if (batch_texture == glyph_atlas.get()) flush();
+                flush();
                 glyph_atlas->update_coverage(text.atlas().data());
             }
             vertices.clear();
