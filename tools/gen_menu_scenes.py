@@ -16,6 +16,7 @@ import sys
 import gen_level_scene as ui
 import gen_promotion
 import menu_texts
+import menu_weapons
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MENU = "@/Menu"
@@ -199,8 +200,7 @@ def main_menu():
                          "play_next_open_level", [menu_call("back_of_mission_pressed")]),
         next_level_panel("LevelSelection", "LEVELS", "Your next level is waiting.", "PLAY NEXT LEVEL",
                          "play_next_open_level", [menu_call("back_of_level_selection_pressed")]),
-        next_level_panel("WeaponSelection", "WEAPONS", "Your rifle is ready.", "START", "play_chosen_level",
-                         [hide(p + "WeaponSelection"), ui.show(p + "LevelSelection", True)]),
+        menu_weapons.weapon_panel(p),
         *question_panels(),
         ui.obj("AdArea", [ui.rect((0, 0), (0, 0), (0, 50), pivot=(0.5, 0), anchor_max=(1, 0))]),
         ui.loading_panel("@/Menu/Loading"),
@@ -271,6 +271,7 @@ def main():
     write(root, "main_menu", main_menu())
     for rel in menu_texts.write_language_files(root):
         print(rel)
+    menu_weapons.write_textures(root)
 
 
 if __name__ == "__main__":
