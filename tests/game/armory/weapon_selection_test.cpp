@@ -209,8 +209,11 @@ TEST_F(WeaponPanel, StoredLevelsPastThePriceListAreKeptToIt) {
     EXPECT_EQ(data.ist_damage, 0);
 }
 
-TEST_F(WeaponPanel, BackReturnsToTheLevelPanel) {
+TEST_F(WeaponPanel, RateOpensTheStorePageThroughTheMenuAndBackReturnsToTheLevelPanel) {
     open(10);
+    press(std::string(kBox) + "/Rate");
+    // The menu opens the link when the link table knows it, and says so when it does not.
+    EXPECT_TRUE(!engine->trace().of_kind("url").empty() || logs.contains("rate_us_link"));
     press(std::string(kBox) + "/Back");
     EXPECT_FALSE(shown(kPanel));
     EXPECT_TRUE(shown("/Menu/LevelSelection"));
@@ -266,6 +269,12 @@ TEST_F(WeaponPanel, NextStartsTheLevelWithTheChosenRifleAndItsLevels) {
         const MouseLook& look = *object("/Player").get_component<MouseLook>();
         EXPECT_NEAR(look.noiseX, 0.2f - 0.05f * static_cast<float>(c.damage - 1), 1e-5f);
         EXPECT_NEAR(look.noiseY, 0.125f - 0.025f * static_cast<float>(c.damage - 1), 1e-5f);
+        // The HUD's clip display starts full at the clip-size level.
+        press("/HUD/StartPanel/Box/Play");
+        step(3);
+        int rounds = 0;
+        for (int i = 1; i <= 6; ++i) rounds += shown("/HUD/Ingame/ClipPanel/Round" + std::to_string(i));
+        EXPECT_EQ(rounds, c.clip);
     }
 }
 
