@@ -23,13 +23,14 @@ void check_prices(const bv::Json& fields, const char* key, int first, int last, 
     const std::string name(key);
     auto it = fields.find(key);
     if (it == fields.end() || !it->is_array()) {
-        if (last >= first) out.push_back(name + ": missing; " + what + " 1 to " + std::to_string(last) + " need prices");
+        if (last >= first)
+            out.push_back(name + ": missing; " + what + " 1 to " + std::to_string(last) + " need prices");
         return;
     }
     const bv::Json& list = *it;
     if (static_cast<int>(list.size()) <= last)
-        out.push_back(name + ": has " + std::to_string(list.size()) + " entries; " + what + " " +
-                      std::to_string(last) + " needs index " + std::to_string(last));
+        out.push_back(name + ": has " + std::to_string(list.size()) + " entries; " + what + " " + std::to_string(last) +
+                      " needs index " + std::to_string(last));
     for (int i = first; i <= last && i < static_cast<int>(list.size()); ++i) {
         const bv::Json& p = list[static_cast<std::size_t>(i)];
         const std::string at = name + "[" + std::to_string(i) + "]: ";

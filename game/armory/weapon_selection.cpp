@@ -53,9 +53,7 @@ void weapon_selection::show_total_coins() {
     set_label(total_coins_text, std::to_string(engine().settings().get_int(progress::total_coins, 0)));
 }
 
-bool weapon_selection::has_display(int weapon) const {
-    return weapon >= 1 && weapon < static_cast<int>(guns.size());
-}
+bool weapon_selection::has_display(int weapon) const { return weapon >= 1 && weapon < static_cast<int>(guns.size()); }
 
 void weapon_selection::show_gun(int weapon, bool shown) {
     if (!has_display(weapon)) return;

@@ -76,7 +76,8 @@ TEST_F(WeaponPanelPicture, ArtBarsAndLockAreDrawnWhereTheLayoutPutsThem) {
         int wood = 0;
         for (int i = 0; i < 40; ++i)
             for (int j = 0; j < 20; ++j) {
-                const std::uint8_t* p = at(img, art, 0.02f + 0.012f * static_cast<float>(i), 0.3f + 0.03f * static_cast<float>(j));
+                const std::uint8_t* p =
+                    at(img, art, 0.02f + 0.012f * static_cast<float>(i), 0.3f + 0.03f * static_cast<float>(j));
                 if (p[0] > 100 && p[0] > p[1] + 25 && p[1] > p[2]) ++wood;
             }
         EXPECT_GT(wood, 60) << "no rifle stock drawn in the art frame";
@@ -98,7 +99,8 @@ TEST_F(WeaponPanelPicture, ArtBarsAndLockAreDrawnWhereTheLayoutPutsThem) {
         int padlock = 0;
         const bv::ScreenRect locked = rect_of(std::string(kBox) + "/Weapon2/Locked");
         for (int i = 0; i < 50; ++i)
-            for (int j = 0; j < 50; ++j) padlock += gold(at(img, locked, 0.02f * static_cast<float>(i), 0.02f * static_cast<float>(j)));
+            for (int j = 0; j < 50; ++j)
+                padlock += gold(at(img, locked, 0.02f * static_cast<float>(i), 0.02f * static_cast<float>(j)));
         EXPECT_GT(padlock, 5) << "no padlock over the locked rifle's rows";
         const std::uint8_t* dimmed = at(img, rect_of(std::string(kBox) + "/Weapon2/Stats/Zoom/Bar"), 0.1f, 0.5f);
         EXPECT_LT(dimmed[0], 120) << "the locked rifle's bar is not dimmed";
