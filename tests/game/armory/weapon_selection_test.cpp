@@ -209,6 +209,16 @@ TEST_F(WeaponPanel, StoredLevelsPastThePriceListAreKeptToIt) {
     EXPECT_EQ(data.ist_damage, 0);
 }
 
+TEST_F(WeaponPanel, AStoredWeaponWithoutADisplayFallsBackToWeaponOne) {
+    engine->settings().set_int("weapon_sel_1", 7);
+    open(10);
+    EXPECT_TRUE(logs.contains("guns number is wrongly selected"));
+    EXPECT_EQ(panel().current_weapon, 1);
+    EXPECT_TRUE(shown(std::string(kBox) + "/Weapon1"));
+    EXPECT_FALSE(shown(std::string(kBox) + "/Weapon2"));
+    EXPECT_EQ(setting("weapon_sel_1"), 1);
+}
+
 TEST_F(WeaponPanel, RateOpensTheStorePageThroughTheMenuAndBackReturnsToTheLevelPanel) {
     open(10);
     press(std::string(kBox) + "/Rate");
