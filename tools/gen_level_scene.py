@@ -838,6 +838,7 @@ def main():
         f.write("\n")
     print("scenes/1.json")
     weapon_models.write_materials(ROOT)
+    weapon_models.write_sounds()
 
 
 if __name__ == "__main__":

@@ -2,11 +2,14 @@
 upgrade rows) and how each looks and handles in the level (its model and Gun values).
 
 Used by tools/menu_weapons.py (the weapon panel) and tools/gen_level_scene.py (the rifles under
-the player's arms); also writes the materials the second rifle's model wears. Standard library
-only.
+the player's arms); also writes the materials the second rifle's model wears and its shot.
+Standard library only.
 """
 import json
 import os
+import random
+
+import gen_sounds
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -43,7 +46,7 @@ WEAPONS = [
         # A five-round box magazine and a slicker bolt: it cycles faster, kicks less and reloads
         # after every fifth cartridge.
         "gun": {"Clip": 5, "ClipSize": 5, "CooldownTime": 0.6, "BoltTime": 0.3, "KickPower": 6.0,
-                "MouseSensitiveZoom": 0.4, "ZoomFOVLists": [40, 25, 12]},
+                "MouseSensitiveZoom": 0.4, "ZoomFOVLists": [40, 25, 12], "SoundGunFire": "@clip:marksman_fire"},
     },
 ]
 
@@ -114,3 +117,11 @@ def write_materials(root=ROOT):
             json.dump(doc, f, indent=1)
             f.write("\n")
         print("materials/%s.json" % name)
+
+
+def write_sounds():
+    """The marksman rifle's shot: a sharper crack over a deeper, longer boom than the hunter's."""
+    rng = random.Random(11)
+    crack = gen_sounds.noise_burst(rng, 0.06, 55, 0.0, 0.7)
+    boom = gen_sounds.noise_burst(rng, 0.9, 6, 0.7, 0.9)
+    gen_sounds.write("marksman_fire", gen_sounds.mix(crack, boom, gen_sounds.tone(48, 0.7, 7, 0.55)))

@@ -276,6 +276,7 @@ TEST_F(WeaponPanel, NextStartsTheLevelWithTheChosenRifleAndItsLevels) {
         EXPECT_EQ(gun.clip_size_bullets, c.clip);
         EXPECT_FLOAT_EQ(gun.zoom_threshold, static_cast<float>(5 * c.zoom + 5));
         EXPECT_EQ(gun.ClipSize, c.magazine);
+        EXPECT_EQ(gun.SoundGunFire.name, c.weapon == 2 ? "marksman_fire" : "rifle_fire");
         const MouseLook& look = *object("/Player").get_component<MouseLook>();
         EXPECT_NEAR(look.noiseX, 0.2f - 0.05f * static_cast<float>(c.damage - 1), 1e-5f);
         EXPECT_NEAR(look.noiseY, 0.125f - 0.025f * static_cast<float>(c.damage - 1), 1e-5f);
