@@ -2,7 +2,8 @@
 """Writes the scenes around the levels and the language files:
 content/scenes/first_run.json (the first-run screen: consent, progress bar),
 content/scenes/main_menu.json (main panel, settings, languages, exit and rate questions, the
-stand-ins for level and weapon selection, the loading screen) and content/lang/*.xml.
+stand-ins for level selection, the weapon panel of tools/menu_weapons.py, the loading screen) and
+content/lang/*.xml, and the weapon panel's pictures under content/textures/.
 
 Same look as the level scene: its panel, button and text helpers are used as they are, laid out
 at 1280 x 800. Standard library only. Run:  python3 tools/gen_menu_scenes.py [OUT_DIR]
@@ -130,8 +131,8 @@ def languages_panel():
 
 
 def next_level_panel(name, caption, line, play_caption, play_op, back):
-    # Level, mission and weapon selection are not built yet; these panels keep the way from
-    # the menu into a level open.
+    # Level and mission selection are not built yet; these panels keep the way from the menu
+    # into a level open.
     return box_panel(name, (680, 420), caption, [
         ui.label("Line", line, (0, 60), (620, 40), 26, ui.LIGHT),
         ui.button("Play", play_caption, (0, -30), (420, 90), ui.GREEN_BTN,

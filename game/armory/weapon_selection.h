@@ -17,8 +17,6 @@ class Text;
 
 namespace game {
 
-class inventory;
-
 class weapon_selection : public bv::Component {
     BV_COMPONENT(weapon_selection)
 
