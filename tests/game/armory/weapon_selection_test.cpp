@@ -28,9 +28,9 @@ class WeaponPanel : public MenuScene {
 protected:
     // The menu as a returning player sees it, with the weapon panel opened by level button 1 of
     // mission 0 (level 1).
-    void open(int coins) {
+    void open(int coins, int language = 1) {
         engine->settings().set_int("first_time", 1);
-        engine->settings().set_int("language_selected", 1);
+        engine->settings().set_int("language_selected", language);
         engine->settings().set_int("total_coins", coins);
         load("main_menu");
         step();
@@ -207,6 +207,12 @@ TEST_F(WeaponPanel, StoredLevelsPastThePriceListAreKeptToIt) {
     const game_data& data = game_data::Instance(*engine);
     EXPECT_EQ(data.zoom, 3);
     EXPECT_EQ(data.ist_damage, 0);
+}
+
+TEST_F(WeaponPanel, TheFinishedLabelIsInTheChosenLanguage) {
+    engine->settings().set_int("weapon_1_zoom", 3);
+    open(10, 2);
+    EXPECT_EQ(text(row(1, "Zoom") + "/Price"), "MEJORADO");
 }
 
 TEST_F(WeaponPanel, AStoredWeaponWithoutADisplayFallsBackToWeaponOne) {
