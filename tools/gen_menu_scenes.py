@@ -15,6 +15,7 @@ import sys
 
 import gen_level_scene as ui
 import gen_promotion
+import menu_selection
 import menu_texts
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -195,10 +196,8 @@ def main_menu():
         main_panel(),
         settings_panel(),
         languages_panel(),
-        next_level_panel("MissionSelection", "MISSIONS", "Your next level is waiting.", "PLAY NEXT LEVEL",
-                         "play_next_open_level", [menu_call("back_of_mission_pressed")]),
-        next_level_panel("LevelSelection", "LEVELS", "Your next level is waiting.", "PLAY NEXT LEVEL",
-                         "play_next_open_level", [menu_call("back_of_level_selection_pressed")]),
+        menu_selection.mission_panel(),
+        menu_selection.level_panel(),
         next_level_panel("WeaponSelection", "WEAPONS", "Your rifle is ready.", "START", "play_chosen_level",
                          [hide(p + "WeaponSelection"), ui.show(p + "LevelSelection", True)]),
         *question_panels(),

@@ -39,6 +39,13 @@ TEXTS = {
     "CHOOSE YOUR LANGUAGE": ("ELIGE TU IDIOMA", "اختر لغتك"),
     "MISSIONS": ("MISIONES", "المهمات"),
     "LEVELS": ("NIVELES", "المستويات"),
+    # Mission and level selection.
+    "SELECT MISSION": ("ELIGE UNA MISIÓN", "اختر مهمة"),
+    "SELECT LEVEL": ("ELIGE UN NIVEL", "اختر مستوى"),
+    "DESERT RANGE": ("CAMPO DEL DESIERTO", "ميدان الصحراء"),
+    "FOREST RANGE": ("CAMPO DEL BOSQUE", "ميدان الغابة"),
+    "MOUNTAIN RANGE": ("CAMPO DE MONTAÑA", "ميدان الجبل"),
+    "STARS TO OPEN": ("ESTRELLAS PARA ABRIR", "نجوم للفتح"),
     "WEAPONS": ("ARMAS", "الأسلحة"),
     "Your next level is waiting.": ("Tu próximo nivel te espera.", "مستواك التالي بانتظارك."),
     "Your rifle is ready.": ("Tu rifle está listo.", "بندقيتك جاهزة."),
