@@ -158,6 +158,21 @@ TEST_F(WindowedRun, WindowKeepsItsSizeForTheNextRunAndStatsGiveFrameTimes) {
     EXPECT_NE(bad.err.find("--size expects WIDTHxHEIGHT"), std::string::npos) << bad.err;
 }
 
+TEST_F(WindowedRun, ShaderProgramsAreKeptInTheDataFolderAndUsedByTheNextRun) {
+    ChildRun first = brenvale(with_test_content({"play", "--scene", "render_basic", "--frames", "2"}), "offscreen");
+    ASSERT_EQ(first.status, 0) << first.err;
+    std::vector<std::pair<fs::path, fs::file_time_type>> kept;
+    for (const char* program : {"mesh", "sky", "sprite"}) {
+        const fs::path file = path("data/programs/" + std::string(program) + ".program");
+        ASSERT_TRUE(fs::is_regular_file(file)) << file;
+        kept.emplace_back(file, fs::last_write_time(file));
+    }
+    // Read, not written again.
+    ChildRun again = brenvale(with_test_content({"play", "--scene", "render_basic", "--frames", "2"}), "offscreen");
+    ASSERT_EQ(again.status, 0) << again.err;
+    for (const auto& [file, written] : kept) EXPECT_EQ(fs::last_write_time(file), written) << file;
+}
+
 TEST(WindowIcon, ShippedIconIsARoundBoardOnTransparentCorners) {
     std::string error;
     const std::optional<RgbaImage> icon = read_png(BV_SOURCE_DIR "/content/icons/brenvale.png", &error);
