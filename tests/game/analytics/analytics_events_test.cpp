@@ -129,6 +129,8 @@ TEST_F(AnalyticsEvents, TheMenuReportsTheScreenSizeEachTimeItStarts) {
 
 TEST_F(AnalyticsEvents, EveryOpeningOfTheStoreInTheMenuAndTheLevelIsAStoreOpenedEvent) {
     first_run(1);
+    load("main_menu");  // past the first visit's language choice
+    step(2);
     for (int i = 0; i < 3; ++i) {
         press("/Menu/MainPanel/Store");
         step();
@@ -193,8 +195,10 @@ TEST_F(AnalyticsEvents, TheShippedBuildSendsNothingAndTheSettingNamesAnEndpoint)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     std::vector<std::string> names;
-    for (const std::string& body : server.posted())
-        for (const bv::Json& e : bv::Json::parse(body).at("events")) names.push_back(e.at("event"));
+    for (const std::string& body : server.posted()) {
+        const bv::Json batch = bv::Json::parse(body);
+        for (const bv::Json& e : batch.at("events")) names.push_back(e.at("event"));
+    }
     EXPECT_EQ(names, (std::vector<std::string>{"ScreenResolution ", "bv00_Level_Start", "bv00_Level_Fail"}));
 }
 

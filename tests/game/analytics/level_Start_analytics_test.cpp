@@ -8,6 +8,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/services/analytics.h"
 #include "game/level/GameManager.h"
@@ -38,6 +39,7 @@ TEST(level_Start_analytics, ReportsOnlyTheLevelTheCountWaitsFor) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level_no << " feed " << c.feed);
         bv::reset_process_statics();
+        bv::LogCapture log;
         bv::Engine engine;
         engine.settings().set_int("UserConsent", 1);
         if (c.count) engine.settings().set_int("level_start_count", *c.count);
