@@ -264,7 +264,8 @@ void AnalyticsService::pump() {
                                                 {"events", in_flight_.size()},
                                                 {"retry_in", retry_pause_},
                                                 {"error", log_excerpt(response.error)}});
-            pending_.insert(pending_.begin(), in_flight_.begin(), in_flight_.end());
+            // Sending was switched off meanwhile: nothing is kept for it.
+            if (!endpoint_.empty()) pending_.insert(pending_.begin(), in_flight_.begin(), in_flight_.end());
             in_flight_.clear();
             keep_within_offline_cap();
         }
