@@ -22,8 +22,7 @@ constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
 
 OrderedJson params_json(const AnalyticsParams& params) {
     OrderedJson out = OrderedJson::object();
-    for (const auto& [key, value] : params)
-        std::visit([&](const auto& v) { out[key] = v; }, value);
+    for (const auto& [key, value] : params) std::visit([&](const auto& v) { out[key] = v; }, value);
     return out;
 }
 
@@ -174,7 +173,8 @@ void AnalyticsService::custom_event(std::string_view name, AnalyticsParams param
 }
 
 void AnalyticsService::store_opened(StoreType type) {
-    record(AnalyticsEvent{std::string(kStoreOpened), true, {{"store_type", type == StoreType::soft ? "soft" : "hard"}}});
+    record(
+        AnalyticsEvent{std::string(kStoreOpened), true, {{"store_type", type == StoreType::soft ? "soft" : "hard"}}});
 }
 
 void AnalyticsService::record(AnalyticsEvent event) {
@@ -252,7 +252,8 @@ void AnalyticsService::pump() {
                 // The server will not take this batch however often it is asked.
                 dropped_unsent_ += in_flight_.size();
                 log_warning("analytics: the endpoint refused a batch (" + log_excerpt(response.error) + "); dropped");
-                engine_->trace().emit("analytics", {{"delivery", "refused"}, {"events", in_flight_.size()}, {"status", status}});
+                engine_->trace().emit("analytics",
+                                      {{"delivery", "refused"}, {"events", in_flight_.size()}, {"status", status}});
             }
             in_flight_.clear();
         } else {
@@ -278,7 +279,8 @@ void AnalyticsService::pump() {
         pending_.pop_front();
     }
     HttpOptions options;
-    options.post_body = OrderedJson{{"events", std::move(batch)}}.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
+    options.post_body =
+        OrderedJson{{"events", std::move(batch)}}.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
     options.max_body_bytes = 64u << 10;
     request_ = http(*engine_).get(endpoint_, std::move(options));
 }

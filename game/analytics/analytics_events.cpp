@@ -42,8 +42,7 @@ Get_Data_From_Server* find_feed(bv::Engine& engine) {
     return ads ? ads->get_component<Get_Data_From_Server>() : nullptr;
 }
 
-void send_level_event(bv::Engine& engine, const Get_Data_From_Server& feed, std::string_view suffix,
-                      int level_number) {
+void send_level_event(bv::Engine& engine, const Get_Data_From_Server& feed, std::string_view suffix, int level_number) {
     service(engine).custom_event(feed.account_name_is + std::string(suffix), {{"level_number", level_number}});
 }
 

@@ -27,8 +27,7 @@ inline constexpr std::string_view kEndpointSetting = "analytics_url";
 // The feed on the object tagged "ads_obj", or null.
 [[nodiscard]] Get_Data_From_Server* find_feed(bv::Engine& engine);
 // account code + suffix, with "level_number" as the one parameter.
-void send_level_event(bv::Engine& engine, const Get_Data_From_Server& feed, std::string_view suffix,
-                      int level_number);
+void send_level_event(bv::Engine& engine, const Get_Data_From_Server& feed, std::string_view suffix, int level_number);
 
 }  // namespace analytics
 }  // namespace game

@@ -39,8 +39,8 @@ TEST(HarnessAnalytics, EventsOnlyAfterTheFirstRunConsent) {
         SCOPED_TRACE(agree ? "agreed" : "unanswered");
         const fs::path data = dir / (agree ? "agreed" : "unanswered");
         const fs::path trace = dir / (agree ? "agreed.trace" : "unanswered.trace");
-        std::vector<std::string> args = {"run",    "--scene",  "first_run",   "--frames", "300",
-                                         "--data-dir", data.string(), "--trace", trace.string()};
+        std::vector<std::string> args = {"run",        "--scene",     "first_run", "--frames",    "300",
+                                         "--data-dir", data.string(), "--trace",   trace.string()};
         if (agree) args.insert(args.end(), {"--input", input.string()});
         const test::ChildRun run = test::run_brenvale(args, dir);
         ASSERT_EQ(run.status, 0) << run.err;

@@ -146,7 +146,8 @@ TEST_F(AnalyticsTest, ReadingTheFileBackKeepsOnlyEventsAndRewritesIt) {
     {
         std::ofstream out(file, std::ios::binary);
         out << good1 << "\n"
-            << R"({"event":"x","params":{"level_number":1},"device":"abc"})" << "\n"
+            << R"({"event":"x","params":{"level_number":1},"device":"abc"})"
+            << "\n"
             << "not json\n"
             << good2 << "\n"
             << R"({"event":"bv00_Level_Fail","params":{"lev)";  // cut short by a full disk

@@ -27,14 +27,14 @@ TEST(level_Start_analytics, ReportsOnlyTheLevelTheCountWaitsFor) {
         int level_no_after;
     };
     const Case cases[] = {
-        {1, 1, true, 1, 2, 1},                       // a new player's first level
-        {0, 1, true, 1, 2, 1},                       // no level chosen yet: level 1
-        {-1, 1, true, std::nullopt, 1, 0},           // raised by one only
-        {1, 2, true, std::nullopt, 2, 1},            // replayed
-        {3, 2, true, std::nullopt, 2, 3},            // ahead of its turn
-        {7, 7, true, 7, 8, 7},                       //
-        {2, 2, false, std::nullopt, 2, 2},           // no feed: nothing, the count stays
-        {1, std::nullopt, true, std::nullopt, 0, 1}, // never seeded
+        {1, 1, true, 1, 2, 1},                        // a new player's first level
+        {0, 1, true, 1, 2, 1},                        // no level chosen yet: level 1
+        {-1, 1, true, std::nullopt, 1, 0},            // raised by one only
+        {1, 2, true, std::nullopt, 2, 1},             // replayed
+        {3, 2, true, std::nullopt, 2, 3},             // ahead of its turn
+        {7, 7, true, 7, 8, 7},                        // a later level in its turn
+        {2, 2, false, std::nullopt, 2, 2},            // no feed: nothing, the count stays
+        {1, std::nullopt, true, std::nullopt, 0, 1},  // never seeded
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "level " << c.level_no << " feed " << c.feed);
