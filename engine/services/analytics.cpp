@@ -22,7 +22,10 @@ constexpr std::uintmax_t kMaxFileBytes = 8u << 20;
 
 OrderedJson params_json(const AnalyticsParams& params) {
     OrderedJson out = OrderedJson::object();
-    for (const auto& [key, value] : params) std::visit([&](const auto& v) { out[key] = v; }, value);
+    for (const auto& entry : params) {
+        const std::string& key = entry.first;
+        std::visit([&](const auto& v) { out[key] = v; }, entry.second);
+    }
     return out;
 }
 
