@@ -194,13 +194,17 @@ void AnalyticsService::record(AnalyticsEvent event) {
         keep_within_offline_cap();
     }
     events_.push_back(std::move(event));
+    if (events_.size() > kKeptEvents) events_.erase(events_.begin(), events_.begin() + kKeptEvents / 4);
 }
 
 void AnalyticsService::append_to_file(const std::string& line) {
     if (file_.empty()) return;
     file_lines_.push_back(line);
     if (file_lines_.size() > options_.file_line_cap) {
-        while (file_lines_.size() > options_.file_line_cap) file_lines_.pop_front();
+        // The oldest quarter goes at once: a full file is rewritten once every cap / 4 events,
+        // not on every event.
+        const std::size_t keep = options_.file_line_cap - options_.file_line_cap / 4;
+        while (file_lines_.size() > keep) file_lines_.pop_front();
         rewrite_file();
         return;
     }

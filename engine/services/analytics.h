@@ -2,8 +2,9 @@
 // events (a name and named int or text parameters) and the standard store-opened event. Nothing
 // is recorded before the player has given consent ("UserConsent" = 1, see AdService). After
 // that every event goes to the trace (kind "analytics"), is appended as one JSON line to a file
-// in the data folder (the newest `file_line_cap` lines are kept; a line holds the event's name
-// and parameters and nothing else), and, when an https endpoint is set, is sent in batches by
+// in the data folder (never more than `file_line_cap` lines: past it the oldest quarter is
+// dropped; a line holds the event's name and parameters and nothing else), and, when an https
+// endpoint is set, is sent in batches by
 // POST through the engine's HTTP client, retried with a growing pause while the device is
 // offline; at most `offline_cap` unsent events wait (besides a batch on its way), the oldest
 // dropped first.
@@ -94,7 +95,9 @@ public:
     void custom_event(std::string_view name, AnalyticsParams params = {});
     void store_opened(StoreType type = StoreType::soft);
 
-    // Events recorded in this run (after consent), oldest first.
+    // Events recorded in this run (after consent), oldest first; the last kKeptEvents at most
+    // (a long session drops its oldest quarter).
+    static constexpr std::size_t kKeptEvents = 1000;
     [[nodiscard]] const std::vector<AnalyticsEvent>& events() const { return events_; }
     // Events waiting to be sent, the batch on its way included.
     [[nodiscard]] std::size_t unsent() const { return pending_.size() + in_flight_.size(); }

@@ -139,6 +139,25 @@ TEST_F(AnalyticsTest, FileHoldsOneLineOfNameAndParametersPerEventAndOnlyTheNewes
     EXPECT_EQ(after[2], R"({"event":"bv00_Level_Fail","params":{"level_number":2}})");
 }
 
+TEST_F(AnalyticsTest, AFullFileDropsItsOldestQuarterAndNeverPassesTheCap) {
+    consent();
+    AnalyticsOptions options;
+    options.file_line_cap = 8;
+    service().set_options(options);
+    const fs::path file = analytics_file(dir);
+    service().set_file(file);
+    for (int n = 1; n <= 20; ++n) {
+        send_levels(n, n);
+        const std::vector<std::string> lines = read_lines(file);
+        ASSERT_LE(lines.size(), 8u) << n;
+        ASSERT_EQ(lines.back(), analytics_line(level_event(n)));
+    }
+    // 9 trimmed to 6 (4..9), 12 to 7..12, 15 to 10..15, 18 to 13..18; then 19 and 20.
+    std::vector<std::string> expected;
+    for (int n = 13; n <= 20; ++n) expected.push_back(analytics_line(level_event(n)));
+    EXPECT_EQ(read_lines(file), expected);
+}
+
 TEST_F(AnalyticsTest, ReadingTheFileBackKeepsOnlyEventsAndRewritesIt) {
     const fs::path file = analytics_file(dir);
     const std::string good1 = R"({"event":"bv00_Level_Start","params":{"level_number":1}})";
