@@ -25,6 +25,7 @@
 #include "game/level/array_start_pos.h"
 #include "game/level/level_record_rules.h"
 #include "game/promotion/promotion_deployment.h"
+#include "game/store/purchase_meta.h"
 #include "game/menus/language_file.h"
 
 namespace bv {
@@ -214,6 +215,8 @@ private:
                 if (c.type_name == "Spawner") check_spawner(where, c.fields);
                 if (c.type_name == "WeaponController") check_weapon_holder(where, c.fields);
                 if (c.type_name == "WeaponLauncher") check_launcher(where, c.fields);
+                if (c.type_name == "purchase_meta")
+                    for (const std::string& problem : game::purchase_meta::problems(c.fields)) error(where + problem);
             }
             walk(file, o.children, path);
         }

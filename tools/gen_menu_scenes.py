@@ -16,6 +16,7 @@ import sys
 import gen_level_scene as ui
 import gen_promotion
 import menu_texts
+import store_panel
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MENU = "@/Menu"
@@ -160,12 +161,7 @@ def question_panels():
             ui.button("Rate", "RATE", (-130, -90), (220, 68), ui.GREEN_BTN, [menu_call("rate_us_btn_pressed")], default=True),
             ui.button("Close", "CLOSE", (130, -90), (220, 68), ui.GREY_BTN, [menu_call("close_main_menu_pressed")],
                       cancel=True)]),
-        small("StorePanel", "STORE", "The store is closed for now.", [
-            ui.button("Close", "CLOSE", (0, -90), (220, 68), ui.GREY_BTN, [hide("@/Menu/StorePanel")], default=True,
-                      cancel=True)]),
-        small("NecPanel", "COIN PACKS", "Coin packs are not on sale yet.", [
-            ui.button("Close", "CLOSE", (0, -90), (220, 68), ui.GREY_BTN, [hide("@/Menu/NecPanel")], default=True,
-                      cancel=True)]),
+        *store_panel.menu_panels(),
     ]
 
 
@@ -193,6 +189,7 @@ def main_menu():
         # Off until the player leaves the start panel; the level selection is built later.
         ui.obj("NextLevel", [{"type": "next_open_level", "fields": {"loading_panel": p + "Loading"}}]),
         main_panel(),
+        store_panel.menu_header(),
         settings_panel(),
         languages_panel(),
         next_level_panel("MissionSelection", "MISSIONS", "Your next level is waiting.", "PLAY NEXT LEVEL",

@@ -18,6 +18,7 @@
 #include "game/level/level_success.h"
 #include "game/level/scene_lookup.h"
 #include "game/level/store_item_controller.h"
+#include "game/store/store_selection.h"
 #include "game/progression/progress_keys.h"
 #include "game/weapon/ring_score.h"
 
@@ -192,6 +193,7 @@ void InGameGUI::awake() {
 void InGameGUI::start() {
     bv::Engine& e = engine();
     time_script = e.find_object_of_type<time_controller>();
+    store_script = get_component<store_selection>();
     level_no = GameManager::level_no;
 
     if (bv::GameObject* o = e.find_with_tag("store_item_controller")) store_controller = o;
