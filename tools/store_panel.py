@@ -51,6 +51,14 @@ menu_texts.TEXTS.update({
 })
 
 
+def opaque(panel):
+    """The box of a dialog drawn fully opaque: the busy menu or level behind stays out of the way."""
+    box = panel["children"][0]
+    for c in box["components"]:
+        if c["type"] == "Image":
+            c["fields"]["color"] = ui.PANEL[:3] + [1]
+
+
 def counter(kind, pos, parent, width=150):
     """An icon and the number a show_values keeps up to date; `parent` is the path it sits under."""
     name, value_type, picture, tint = COUNTERS[kind]
@@ -89,7 +97,7 @@ def item_card(root, store, i):
 
 
 def page_panel(root, store, n):
-    children = [ui.label("Line", PAGE_LINES[n], (0, 190), (720, 36), 22, ui.LIGHT)]
+    children = [ui.label("Line", PAGE_LINES[n], (0, 172), (720, 32), 22, ui.LIGHT)]
     for i, item in enumerate(ITEMS):
         if item[0] == n:
             children += item_card(root, store, i)
@@ -152,6 +160,7 @@ def store(root, loading, nec, main_menu_panel=None, adv_panel=None):
     if adv_panel:
         fields["adv_panel"] = adv_panel
     panel = ui.dialog("StorePanel", BOX, children)
+    opaque(panel)
     panel["components"].append({"type": "store_selection", "fields": fields})
     return panel
 
@@ -164,7 +173,7 @@ def coin_packs(root, main_menu_panel=None, adv_panel=None):
     cards = []
     for i, (coins, price, _product) in enumerate(COIN_PACKS):
         x = (i - 1) * 270
-        cards.append(ui.obj("Pack%d" % (i + 1), [ui.rect((0.5, 0.5), (x, 10), (240, 290)),
+        cards.append(ui.obj("Pack%d" % (i + 1), [ui.rect((0.5, 0.5), (x, -15), (240, 290)),
                                                  ui.image(ui.WHITE, "store_card")], [
             ui.obj("Picture", [ui.rect((0.5, 0.5), (0, 60), (140, 140)), ui.image(ui.WHITE, "store_coin_pack")]),
             ui.label("Coins", str(coins), (0, -30), (220, 44), 36, ui.GOLD),
@@ -184,12 +193,13 @@ def coin_packs(root, main_menu_panel=None, adv_panel=None):
     if adv_panel:
         fields["adv_panel"] = adv_panel
     panel = ui.dialog("NecPanel", (900, 500), [
-        ui.label("Caption", "COIN PACKS", (0, 200), (800, 60), 44, ui.GOLD),
-        ui.label("Line", "Not enough coins? Take a pack.", (0, 156), (800, 36), 24, ui.LIGHT),
+        ui.label("Caption", "COIN PACKS", (0, 210), (800, 60), 44, ui.GOLD),
+        ui.label("Line", "Not enough coins? Take a pack.", (0, 165), (800, 32), 24, ui.LIGHT),
         *cards,
-        ui.button("Ok", "OK", (0, -200), (220, 64), ui.GREY_BTN,
+        ui.button("Ok", "OK", (0, -207), (220, 60), ui.GREY_BTN,
                   [ui.call("ok_pressed", target=path, type_name="nec_selection")], cancel=True),
     ])
+    opaque(panel)
     panel["components"].append({"type": "nec_selection", "fields": fields})
     return panel
 
