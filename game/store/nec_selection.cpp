@@ -61,7 +61,8 @@ void nec_selection::buy_coins_pack_two() { ask_for_pack("pack two", "buy_cash_pa
 void nec_selection::buy_coins_pack_three() { ask_for_pack("pack three", "buy_cash_pack_3"); }
 
 void nec_selection::ok_pressed() {
-    if (const bv::GameObject* main = main_menu_panel.get(); main && main->active_in_hierarchy()) set_shown(adv_panel, true);
+    if (const bv::GameObject* main = main_menu_panel.get(); main && main->active_in_hierarchy())
+        set_shown(adv_panel, true);
     game_object().set_active(false);
 }
 

@@ -28,7 +28,8 @@ std::string whole_positive(const bv::Json& fields, const char* key, const char* 
     if (it == fields.end()) return std::string("'") + key + "': missing: " + what + " must be set";
     if (!it->is_number()) return std::string("'") + key + "': not a number";
     const double v = it->get<double>();
-    if (!std::isfinite(v) || v != std::floor(v)) return std::string("'") + key + "': " + it->dump() + " is not a whole number";
+    if (!std::isfinite(v) || v != std::floor(v))
+        return std::string("'") + key + "': " + it->dump() + " is not a whole number";
     if (v <= 0) return std::string("'") + key + "': " + it->dump() + ": " + what + " must be above 0";
     if (v > std::numeric_limits<int>::max()) return std::string("'") + key + "': " + it->dump() + " is too large";
     return {};

@@ -107,7 +107,8 @@ void store_selection::get_count_of_items() {
     show_values::refresh_all(e);
     if (!is_game_play) return;
     if (bv::GameObject* o = e.find_with_tag("store_item_controller"))
-        if (store_item_controller* items = o->get_component<store_item_controller>()) items->calculate_variable_values();
+        if (store_item_controller* items = o->get_component<store_item_controller>())
+            items->calculate_variable_values();
 }
 
 void store_selection::set_player_prefs() {
@@ -220,7 +221,8 @@ void store_selection::back_pressed() {
         game_object().set_active(false);
         return;
     }
-    if (const bv::GameObject* main = main_menu_panel.get(); main && main->active_in_hierarchy()) set_shown(adv_panel, true);
+    if (const bv::GameObject* main = main_menu_panel.get(); main && main->active_in_hierarchy())
+        set_shown(adv_panel, true);
     game_object().set_active(false);
     click();
 }

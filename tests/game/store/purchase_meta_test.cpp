@@ -49,7 +49,8 @@ TEST(purchase_meta, CheckRefusesPricesThatAreNotWholeCoinsAboveZero) {
         {"shipped", [](bv::Json&) {}, ""},
         {"free", [](bv::Json& f) { f["price"] = 0; }, "'price': 0: the price in coins must be above 0"},
         {"paying out", [](bv::Json& f) { f["price"] = -50; }, "'price': -50: the price in coins must be above 0"},
-        {"part of a coin", [](bv::Json& f) { f["price"] = 49.5; }, "field 'price': expected an int, got a number (49.5)"},
+        {"part of a coin", [](bv::Json& f) { f["price"] = 49.5; },
+         "field 'price': expected an int, got a number (49.5)"},
         {"no price", [](bv::Json& f) { f.erase("price"); }, "'price': missing"},
         {"empty pack", [](bv::Json& f) { f["number_of_items"] = 0; }, "'number_of_items': 0: the pack size"},
     };

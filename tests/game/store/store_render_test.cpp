@@ -66,7 +66,8 @@ protected:
     [[nodiscard]] int count(const bv::RgbaImage& img, const std::string& path, Pred is) const {
         const bv::ScreenRect r = bv::ui_screen_rect(object(path));
         int n = 0;
-        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(img.height, static_cast<int>(r.y + r.height)); ++y)
+        for (int y = std::max(0, static_cast<int>(r.y)); y < std::min(img.height, static_cast<int>(r.y + r.height));
+             ++y)
             for (int x = std::max(0, static_cast<int>(r.x)); x < std::min(img.width, static_cast<int>(r.x + r.width));
                  ++x)
                 if (is(img.at(x, img.height - 1 - y))) ++n;

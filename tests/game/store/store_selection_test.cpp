@@ -203,8 +203,8 @@ TEST_F(Store, AnItemThatWouldBeFreeOrPayOutIsNotSold) {
         int price;
         int pack;
     };
-    const Case cases[] = {{"price 0", 0, 3}, {"negative price", -100, 3}, {"empty pack", 50, 0},
-                          {"negative pack", 50, -3}};
+    const Case cases[] = {
+        {"price 0", 0, 3}, {"negative price", -100, 3}, {"empty pack", 50, 0}, {"negative pack", 50, -3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         relaunch();
