@@ -1,11 +1,13 @@
-// The counters' star total: the digits of the three star strings, with no read past a short or
-// damaged string.
+// The counters: the star total is the digits of the three star strings, with no read past a short
+// or damaged string; the first-run screen refreshes every counter after it seeds the keys.
 #include "game/store/show_values.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/core/engine.h"
 #include "engine/services/settings.h"
+#include "engine/world/ui/text.h"
+#include "game/menus/menu_scene.h"
 
 namespace game {
 namespace {
@@ -43,3 +45,24 @@ TEST(show_values, StarTotalReadsOnlyTheDigitsThatAreThere) {
 
 }  // namespace
 }  // namespace game
+
+namespace game::test {
+namespace {
+
+using FirstRunCounters = MenuScene;
+
+TEST_F(FirstRunCounters, ShowTheValuesTheScreenHasJustSeeded) {
+    load("first_run");  // the scene's objects exist; their first frame is still to come
+    bv::GameObject& o = engine->create_object("AirStrikeCount");
+    bv::Text& label = o.add_component<bv::Text>();
+    show_values& counter = o.add_component<show_values>();
+    counter.text = &label;
+    counter.type_ = show_values::value_type::airstrike;
+    EXPECT_EQ(counter.airstrike, 0) << "read before the seeding";
+    step();
+    EXPECT_EQ(engine->settings().get_int("air_strike_count"), 3);
+    EXPECT_EQ(label.text, "3");
+}
+
+}  // namespace
+}  // namespace game::test
