@@ -128,6 +128,22 @@ TEST_F(Store, InALevelTheHudBadgeShowsTheNewCountAtOnce) {
     EXPECT_EQ(settings().get_int("air_strike_count"), 2);
 }
 
+TEST_F(Store, InALevelTooFewCoinsOpenTheLevelsCoinPacksOverTheFrozenStore) {
+    play_level(20, 0);
+    press("/HUD/Ingame/AirStrikeBtn");
+    step();
+    buy(kLevelStore, 0, 0);
+    EXPECT_TRUE(shown("/HUD/NecPanel"));
+    EXPECT_TRUE(shown(kLevelStore));
+    EXPECT_FLOAT_EQ(bv::Engine::time_scale(), 0.0f);
+    EXPECT_EQ(settings().get_int("total_coins"), 20);
+    press("/HUD/NecPanel/Box/Ok");
+    step();
+    EXPECT_FALSE(shown("/HUD/NecPanel"));
+    EXPECT_TRUE(shown(kLevelStore));
+    EXPECT_FLOAT_EQ(bv::Engine::time_scale(), 0.0f);
+}
+
 TEST_F(Store, TheLevelStandsStillWhileTheStoreIsOpenAndGetsItsOwnScaleBack) {
     struct Case {
         const char* name;
