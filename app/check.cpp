@@ -25,8 +25,8 @@
 #include "game/level/array_start_pos.h"
 #include "game/level/level_record_rules.h"
 #include "game/promotion/promotion_deployment.h"
-#include "game/store/purchase_meta.h"
 #include "game/menus/language_file.h"
+#include "game/store/purchase_meta.h"
 
 namespace bv {
 namespace {

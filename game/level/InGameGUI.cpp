@@ -18,8 +18,8 @@
 #include "game/level/level_success.h"
 #include "game/level/scene_lookup.h"
 #include "game/level/store_item_controller.h"
-#include "game/store/store_selection.h"
 #include "game/progression/progress_keys.h"
+#include "game/store/store_selection.h"
 #include "game/weapon/ring_score.h"
 
 namespace game {
