@@ -19,6 +19,7 @@
 #include "engine/world/scene/render_settings.h"
 #include "engine/world/scene/scene_assets.h"
 #include "engine/world/scene/texture.h"
+#include "game/armory/price_rules.h"
 #include "game/enemies/Spawner.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_spawner.h"
@@ -219,6 +220,8 @@ private:
                 if (c.type_name == "WeaponLauncher") check_launcher(where, c.fields);
                 if (c.type_name == "purchase_meta")
                     for (const std::string& problem : game::purchase_meta::problems(c.fields)) error(where + problem);
+                if (game::has_price_rules(c.type_name))
+                    for (const std::string& problem : game::price_problems(c.type_name, c.fields)) error(where + problem);
             }
             walk(file, o.children, path);
         }

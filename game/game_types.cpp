@@ -45,6 +45,7 @@ void register_game_types(bv::TypeRegistry& registry) {
     register_promotion_types(registry);
     register_menu_types(registry);
     register_store_types(registry);
+    register_armory_types(registry);
 }
 
 }  // namespace game

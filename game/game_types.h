@@ -19,4 +19,5 @@ void register_enemy_types(bv::TypeRegistry& registry);
 void register_promotion_types(bv::TypeRegistry& registry);
 void register_menu_types(bv::TypeRegistry& registry);
 void register_store_types(bv::TypeRegistry& registry);
+void register_armory_types(bv::TypeRegistry& registry);
 }  // namespace game

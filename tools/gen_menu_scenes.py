@@ -2,7 +2,8 @@
 """Writes the scenes around the levels and the language files:
 content/scenes/first_run.json (the first-run screen: consent, progress bar),
 content/scenes/main_menu.json (main panel, settings, languages, exit and rate questions, the
-stand-ins for level and weapon selection, the loading screen) and content/lang/*.xml.
+stand-ins for level selection, the weapon panel of tools/menu_weapons.py, the loading screen) and
+content/lang/*.xml, and the weapon panel's pictures under content/textures/.
 
 Same look as the level scene: its panel, button and text helpers are used as they are, laid out
 at 1280 x 800. Standard library only. Run:  python3 tools/gen_menu_scenes.py [OUT_DIR]
@@ -17,6 +18,7 @@ import gen_level_scene as ui
 import gen_promotion
 import menu_texts
 import store_panel
+import menu_weapons
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MENU = "@/Menu"
@@ -130,8 +132,8 @@ def languages_panel():
 
 
 def next_level_panel(name, caption, line, play_caption, play_op, back):
-    # Level, mission and weapon selection are not built yet; these panels keep the way from
-    # the menu into a level open.
+    # Level and mission selection are not built yet; these panels keep the way from the menu
+    # into a level open.
     return box_panel(name, (680, 420), caption, [
         ui.label("Line", line, (0, 60), (620, 40), 26, ui.LIGHT),
         ui.button("Play", play_caption, (0, -30), (420, 90), ui.GREEN_BTN,
@@ -196,8 +198,7 @@ def main_menu():
                          "play_next_open_level", [menu_call("back_of_mission_pressed")]),
         next_level_panel("LevelSelection", "LEVELS", "Your next level is waiting.", "PLAY NEXT LEVEL",
                          "play_next_open_level", [menu_call("back_of_level_selection_pressed")]),
-        next_level_panel("WeaponSelection", "WEAPONS", "Your rifle is ready.", "START", "play_chosen_level",
-                         [hide(p + "WeaponSelection"), ui.show(p + "LevelSelection", True)]),
+        menu_weapons.weapon_panel(p),
         *question_panels(),
         ui.obj("AdArea", [ui.rect((0, 0), (0, 0), (0, 50), pivot=(0.5, 0), anchor_max=(1, 0))]),
         ui.loading_panel("@/Menu/Loading"),
@@ -268,6 +269,7 @@ def main():
     write(root, "main_menu", main_menu())
     for rel in menu_texts.write_language_files(root):
         print(rel)
+    menu_weapons.write_textures(root)
 
 
 if __name__ == "__main__":
