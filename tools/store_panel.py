@@ -48,6 +48,9 @@ menu_texts.TEXTS.update({
     "BUY": ("COMPRAR", "شراء"),
     "COINS": ("MONEDAS", "نقود"),
     "Not enough coins? Take a pack.": ("¿Faltan monedas? Toma un paquete.", "لا تكفي النقود؟ خذ حزمة."),
+    PAGE_LINES[0]: ("Cada botiquín afina tu puntería un nivel entero.", "كل حقيبة تثبّت تصويبك طوال المستوى."),
+    PAGE_LINES[1]: ("Cada bombardeo prepara un disparo dorado guiado.", "كل غارة تجهّز طلقة ذهبية موجّهة."),
+    PAGE_LINES[2]: ("Se lleva en tu próximo nivel: recibe los golpes primero.", "تلبسه في مستواك التالي: يتلقى الضربات أولا."),
 })
 
 
@@ -110,9 +113,10 @@ def buy_button(root, store, i):
     b = ui.button("Buy%d" % i, "BUY", (150, -262), (300, 84), ui.GREEN_BTN,
                   [ui.call(operation, {"object": path}, target=store, type_name="store_selection")], font=34,
                   active=False)
-    b["children"][0] = ui.label("Label", "BUY", (-60, 0), (140, 84), 34)
-    b["children"] += [ui.obj("Coin", [ui.rect((0.5, 0.5), (30, 0), (34, 34)), ui.image(ui.WHITE, "icon_coin")]),
-                      ui.label("Price", str(price), (100, 0), (100, 84), 30, ui.WHITE, "middle_left")]
+    # Room for the longer translations of "BUY" left of the coin.
+    b["children"][0] = ui.label("Label", "BUY", (-45, 0), (190, 84), 30)
+    b["children"] += [ui.obj("Coin", [ui.rect((0.5, 0.5), (68, 0), (30, 30)), ui.image(ui.WHITE, "icon_coin")]),
+                      ui.label("Price", str(price), (138, 0), (100, 84), 30, ui.WHITE, "middle_left")]
     b["components"].append({"type": "purchase_meta", "fields": {
         "text_label": path + "/Price", "number_of_items": pack, "price": price}})
     return b
