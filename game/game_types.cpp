@@ -46,6 +46,7 @@ void register_game_types(bv::TypeRegistry& registry) {
     register_menu_types(registry);
     register_store_types(registry);
     register_armory_types(registry);
+    register_selection_types(registry);
 }
 
 }  // namespace game

@@ -20,4 +20,5 @@ void register_promotion_types(bv::TypeRegistry& registry);
 void register_menu_types(bv::TypeRegistry& registry);
 void register_store_types(bv::TypeRegistry& registry);
 void register_armory_types(bv::TypeRegistry& registry);
+void register_selection_types(bv::TypeRegistry& registry);
 }  // namespace game

@@ -425,8 +425,9 @@ TEXTURES = [
 
 
 def main():
+    import tex_selection  # the menu's mission and level buttons
     os.makedirs(OUT, exist_ok=True)
-    for name, w, h, shade in TEXTURES + store_textures():
+    for name, w, h, shade in TEXTURES + store_textures() + tex_selection.TEXTURES:
         write_png(name, w, h, render(w, h, shade))
         print("textures/%s.png %dx%d" % (name, w, h))
 
