@@ -62,13 +62,14 @@ def opaque(panel):
             c["fields"]["color"] = ui.PANEL[:3] + [1]
 
 
-def counter(kind, pos, parent, width=150):
+def counter(kind, pos, parent, width=150, height=48):
     """An icon and the number a show_values keeps up to date; `parent` is the path it sits under."""
     name, value_type, picture, tint = COUNTERS[kind]
-    return ui.obj(name, [ui.rect((0.5, 0.5), pos, (width, 48)), ui.image([0.04, 0.06, 0.09, 0.7], "time_bar")], [
-        ui.obj("Icon", [ui.rect((0, 0.5), (8, 0), (40, 40), pivot=(0, 0.5)), ui.image(tint, picture)]),
-        ui.obj("Count", [ui.rect((0, 0.5), (56, 0), (width - 64, 44), pivot=(0, 0.5)),
-                         ui.text("0", 28, ui.WHITE, "middle_left"),
+    icon = height - 8
+    return ui.obj(name, [ui.rect((0.5, 0.5), pos, (width, height)), ui.image([0.04, 0.06, 0.09, 0.7], "time_bar")], [
+        ui.obj("Icon", [ui.rect((0, 0.5), (8, 0), (icon, icon), pivot=(0, 0.5)), ui.image(tint, picture)]),
+        ui.obj("Count", [ui.rect((0, 0.5), (icon + 16, 0), (width - icon - 24, height - 4), pivot=(0, 0.5)),
+                         ui.text("0", int(height * 0.58), ui.WHITE, "middle_left"),
                          {"type": "show_values", "fields": {"type": value_type, "text": parent + "/" + name + "/Count"}}]),
     ])
 
@@ -76,8 +77,9 @@ def counter(kind, pos, parent, width=150):
 def menu_header():
     """Coins, stars, medic kits and air strikes across the top of the menu."""
     kinds = ["coins", "stars", "medic", "airstrike"]
-    chips = [counter(k, (-255 + 170 * i, 0), "@/Menu/Header") for i, k in enumerate(kinds)]
-    return ui.obj("Header", [ui.rect((0.5, 1), (0, -40), (700, 56))], chips)
+    # Small and high enough to stay clear of the titles of the menu's panels.
+    chips = [counter(k, (-225 + 150 * i, 0), "@/Menu/Header", width=130, height=36) for i, k in enumerate(kinds)]
+    return ui.obj("Header", [ui.rect((0.5, 1), (0, -8), (620, 36), pivot=(0.5, 1))], chips)
 
 
 def item_card(root, store, i):
