@@ -47,6 +47,7 @@ void register_game_types(bv::TypeRegistry& registry) {
     register_store_types(registry);
     register_armory_types(registry);
     register_selection_types(registry);
+    register_analytics_types(registry);
 }
 
 }  // namespace game

@@ -21,4 +21,5 @@ void register_menu_types(bv::TypeRegistry& registry);
 void register_store_types(bv::TypeRegistry& registry);
 void register_armory_types(bv::TypeRegistry& registry);
 void register_selection_types(bv::TypeRegistry& registry);
+void register_analytics_types(bv::TypeRegistry& registry);
 }  // namespace game

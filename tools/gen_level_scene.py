@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_launchers  # noqa: E402  (the launcher holder and its HUD)
+import analytics_placement  # noqa: E402
 import weapon_models  # noqa: E402  (the two rifles)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -831,7 +832,8 @@ def skinned(rifle_part):
 def main():
     path = os.path.join(ROOT, "content", "scenes", "1.json")
     with open(path, "w") as f:
-        json.dump(add_languages(add_presentation(scene())), f, indent=1, ensure_ascii=False)
+        json.dump(analytics_placement.place_level(add_languages(add_presentation(scene()))), f, indent=1,
+                  ensure_ascii=False)
         f.write("\n")
     print("scenes/1.json")
     weapon_models.write_materials(ROOT)

@@ -14,6 +14,7 @@ import json
 import os
 import sys
 
+import analytics_placement
 import gen_level_scene as ui
 import gen_promotion
 import menu_selection
@@ -252,7 +253,7 @@ def write(root, name, scene):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else ROOT
     write(root, "first_run", first_run())
-    write(root, "main_menu", main_menu())
+    write(root, "main_menu", analytics_placement.place_menu(main_menu()))
     for rel in menu_texts.write_language_files(root):
         print(rel)
     menu_weapons.write_textures(root)

@@ -6,7 +6,8 @@
                                       kept across scenes), placed by the first-run scene
 
 The hosts are this build's deployment data; the settings "promotion_local_host",
-"promotion_global_host" and "promotion_country_url" override them at run time.
+"promotion_global_host" and "promotion_country_url" override them at run time, and the
+setting "analytics_url" the analytics endpoint.
 Standard library only; the output is committed. Run:  python3 tools/gen_promotion.py
 """
 import json
@@ -23,6 +24,8 @@ LOCAL_HOST = ""
 GLOBAL_HOST = ""
 COUNTRY_URL = ""
 COUNTRY_MEMBER = "country_name"
+# Where the analytics service posts its batches (https); empty, nothing is sent.
+ANALYTICS_URL = ""
 
 # The first 11 accounts are served by the local host, the other 25 by the global one.
 LOCAL_ACCOUNTS = 11
@@ -49,6 +52,7 @@ def deployment():
         "global_host": GLOBAL_HOST,
         "country_url": COUNTRY_URL,
         "country_member": COUNTRY_MEMBER,
+        "analytics_url": ANALYTICS_URL,
         "accounts": [{"code": account_code(n), "home": "local" if n < LOCAL_ACCOUNTS else "global"}
                      for n in range(ACCOUNTS)],
     }
