@@ -19,6 +19,7 @@ import gen_level_scene as ui
 import gen_promotion
 import menu_selection
 import menu_texts
+import store_panel
 import menu_weapons
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -153,12 +154,7 @@ def question_panels():
             ui.button("Rate", "RATE", (-130, -90), (220, 68), ui.GREEN_BTN, [menu_call("rate_us_btn_pressed")], default=True),
             ui.button("Close", "CLOSE", (130, -90), (220, 68), ui.GREY_BTN, [menu_call("close_main_menu_pressed")],
                       cancel=True)]),
-        small("StorePanel", "STORE", "The store is closed for now.", [
-            ui.button("Close", "CLOSE", (0, -90), (220, 68), ui.GREY_BTN, [hide("@/Menu/StorePanel")], default=True,
-                      cancel=True)]),
-        small("NecPanel", "COIN PACKS", "Coin packs are not on sale yet.", [
-            ui.button("Close", "CLOSE", (0, -90), (220, 68), ui.GREY_BTN, [hide("@/Menu/NecPanel")], default=True,
-                      cancel=True)]),
+        *store_panel.menu_panels(),
     ]
 
 
@@ -184,6 +180,7 @@ def main_menu():
     children = [
         backdrop,
         main_panel(),
+        store_panel.menu_header(),
         settings_panel(),
         languages_panel(),
         menu_selection.mission_panel(),

@@ -13,6 +13,8 @@ Standard library only; the output is committed. Run:  python3 tools/gen_promotio
 import json
 import os
 
+import store_panel
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 
@@ -68,7 +70,7 @@ def ads_obj():
             "how_many_inst_games_have_to_fetch": 4,
             "total_inst_ads": 8,
             "total_native_ads": 5,
-        }}],
+        }}, store_panel.coin_pack_seller()],
     }}
 
 
