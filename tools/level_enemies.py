@@ -29,11 +29,10 @@ ENEMY_CURVE = {
     20: (5, 2, 6, 1, 1, 1, 0, 1),
     30: (6, 3, 7, 1, 2, 1, 1, 1),
     31: (4, 2, 6, 1, 1, 1, 0, 1),
-    45: (5, 2, 7, 1, 2, 1, 1, 1),
-    60: (6, 3, 7, 1, 2, 2, 1, 1),
-    61: (5, 2, 6, 1, 1, 1, 1, 1),
-    75: (5, 2, 7, 1, 2, 2, 1, 1),
-    90: (6, 3, 7, 1, 3, 2, 1, 1),
+    60: (4, 3, 6, 1, 1, 1, 1, 1),
+    61: (3, 2, 5, 1, 1, 1, 0, 1),
+    75: (4, 2, 6, 1, 1, 1, 1, 1),
+    90: (5, 3, 8, 1, 2, 2, 1, 1),
 }
 
 # Template indexes of game_starter.prefabs_enemy_objs in scene "1" (0 soldier, 1 board, 2 wall).
@@ -43,7 +42,7 @@ GUN_NEST = 4
 # Walkers pace along their flank at this speed, units per second.
 WALKER_SPEED = 3.5
 # The gun nest's bullet interval: one burst every so often rather than a hose.
-NEST_FIRE_RATE = 0.45
+NEST_FIRE_RATE = 1.5
 
 
 def enemies(level):
