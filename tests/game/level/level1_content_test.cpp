@@ -19,8 +19,10 @@
 #include "engine/world/scene/render_settings.h"
 #include "engine/world/ui/button.h"
 #include "engine/world/ui/text.h"
+#include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_spawner.h"
 #include "game/enemies/enemy_weapon_controller.h"
+#include "game/enemies/move_btmlinear_pts.h"
 #include "game/level/GameManager.h"
 #include "game/level/InGameGUI.h"
 #include "game/level/array_start_pos.h"
@@ -237,6 +239,37 @@ TEST_F(level1_content, EveryLevelFieldsSoldiersAndWavesNeverArriveOnABoard) {
     EXPECT_LT(threat[61], threat[60]) << "a new mission opens easier";
     EXPECT_GE(threat[11], threat[10]) << "the curve goes on from the first ten levels";
     EXPECT_GT(threat[90], threat[30]);
+}
+
+// Once play starts, the walkers pace their flank and the paratroopers come down out to the
+// sides: neither crosses the boards' fan, and the paratroopers land and open fire on their own.
+TEST_F(level1_content, WalkersPaceTheirFlankAndParatroopersLandOutToTheSides) {
+    load(60);
+    std::vector<bv::GameObject*> walkers, paratroopers;
+    for (bv::GameObject* s : engine.find_all_with_tag("enemy_soldier")) {
+        const enemy_controller* c = s->get_component<enemy_controller>();
+        if (c && c->is_paratrooper) paratroopers.push_back(s);
+        if (s->get_component<move_btmlinear_pts>()) walkers.push_back(s);
+    }
+    ASSERT_FALSE(walkers.empty());
+    ASSERT_FALSE(paratroopers.empty());
+    float widest_board = 0.0f;
+    for (const bv::GameObject* b : engine.find_all_with_tag("shooting_target"))
+        widest_board = std::max(widest_board, std::abs(b->transform().position().x));
+    std::vector<bv::Vec3> started;
+    for (const bv::GameObject* w : walkers) started.push_back(w->transform().position());
+    ASSERT_TRUE(bv::press_button(engine, object("/HUD/StartPanel/Box/Play")));
+    for (int i = 0; i < 60 * 10; ++i) {
+        engine.step(kFrame);
+        for (const bv::GameObject* w : walkers) ASSERT_GT(std::abs(w->transform().position().x), widest_board + 3.0f);
+    }
+    for (std::size_t k = 0; k < walkers.size(); ++k)
+        EXPECT_GT(glm::distance(walkers[k]->transform().position(), started[k]), 5.0f) << "walker " << k;
+    for (const bv::GameObject* p : paratroopers) {
+        EXPECT_LT(p->transform().position().y, 0.5f) << "down on the ground";
+        EXPECT_GT(std::abs(p->transform().position().x), widest_board + 3.0f);
+        EXPECT_FALSE(p->get_component<enemy_controller>()->is_running) << "firing";
+    }
 }
 
 TEST_F(level1_content, RingMarkersGrowOutwardFromTheCentre) {
