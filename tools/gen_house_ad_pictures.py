@@ -41,7 +41,7 @@ def icon(n):
     top, bottom, mark = ICON_COLOURS[n]
 
     def shade(u, v):
-        if tx.rounded_box(u - 0.5, v - 0.5, 0.48, 0.48, 0.14) > 0:
+        if tx.rounded_box(u, v, 0.48, 0.48, 0.14) > 0:
             return (0, 0, 0, 0)
         if emblem(n, u - 0.5, v - 0.5):
             return (*mark, 1.0)

@@ -29,8 +29,7 @@ TEXTS = {
     "INSTALL": ("INSTALAR", "تثبيت"),
     "PRIVACY": ("PRIVACIDAD", "الخصوصية"),
     "AD": ("ANUNCIO", "إعلان"),
-    NOTICE_LINE: ("Copiado al portapapeles: pégalo donde quieras para compartir",
-                  "نُسخ إلى الحافظة: الصقه في أي مكان للمشاركة"),
+    NOTICE_LINE: ("Copiado al portapapeles: pégalo para compartir", "نُسخ إلى الحافظة: الصقه للمشاركة"),
 }
 menu_texts.TEXTS.update(TEXTS)
 
@@ -230,7 +229,7 @@ def add_to_level(doc):
     rebind(find(objects, "HUD/RatePanel/Box/Rate"), [popup("rate_us_ingame_pressed")])
     rebind(find(objects, "HUD/RatePanel/Box/Later"), [popup("close_ingame_pressed")])
     box = find(objects, "HUD/LevelComplete/Box")
-    box["children"].append(dual_rate_button("@/HUD/LevelComplete/Box/RateOrMore", (280, 262), (190, 52)))
+    box["children"].append(dual_rate_button("@/HUD/LevelComplete/Box/RateOrMore", (292, 178), (176, 52), font=19))
     hud["children"] += [share_notice(), interstitial("@/HUD")]
     objects.append(store_links("@/HUD/ShareNotice"))
     return doc
