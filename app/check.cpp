@@ -32,7 +32,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kUsage = "usage: brenvale check [--content DIR]\n";
+constexpr std::string_view kUsage =
+    "usage: brenvale check [--content DIR]\n"
+    "  exits 0 when the content is sound, 2 when it holds errors (as a run refuses it) or on misuse\n";
 
 // Asset folders and the kind each file is loaded as; scenes and templates come first.
 struct AssetFolder {
@@ -439,7 +441,8 @@ int check_command(std::span<const std::string_view> args) {
     }
     for (const std::string& e : report.errors) std::printf("%s\n", e.c_str());
     std::fprintf(stderr, "check: %d files, %zu errors\n", report.files, report.errors.size());
-    return 1;
+    // The same status a run gives for content it refuses.
+    return 2;
 }
 
 }  // namespace bv

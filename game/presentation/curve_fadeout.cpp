@@ -7,20 +7,7 @@ namespace game {
 
 BV_DEFINE_COMPONENT(curve_fadeout)
 
-void curve_fadeout::describe(bv::Describe<curve_fadeout>& d) {
-    d.field("curve", &curve_fadeout::curve);
-    d.field("speed", &curve_fadeout::speed);
-    d.field("targetToReach", &curve_fadeout::targetToReach);
-    d.field("currentPosition", &curve_fadeout::currentPosition);
-    d.field("incrementStep", &curve_fadeout::incrementStep);
-    d.field("thisTransform", &curve_fadeout::thisTransform);
-    d.field("QuickSlideOnEnable", &curve_fadeout::QuickSlideOnEnable);
-    d.field("quickSlideDistance", &curve_fadeout::quickSlideDistance);
-    d.field("first_time", &curve_fadeout::first_time);
-    d.field("initial_color", &curve_fadeout::initial_color);
-    d.field("target_color", &curve_fadeout::target_color);
-    d.field("this_image", &curve_fadeout::this_image);
-}
+void curve_fadeout::describe(bv::Describe<curve_fadeout>& d) { describe_fade_fields(d); }
 
 void curve_fadeout::start() {
     first_time = false;
@@ -48,14 +35,18 @@ void curve_fadeout::begin_fade(bool later) {
 
 void curve_fadeout::update() {
     if (incrementStep >= 1.0f || !this_image) return;
-    bv::Color& c = this_image->color;
-    if (bv::Engine::time_scale() <= 0.1f) {
-        incrementStep += 0.03f;
-        c = bv::lerp(c, target_color, incrementStep);
+    fade_color_step(this_image->color, target_color, curve, incrementStep, speed, 0.1f, delta_time());
+}
+
+void fade_color_step(bv::Color& color, const bv::Color& target, const ease_curve& curve, float& step, float speed,
+                     float slow_scale, float delta_time) {
+    if (bv::Engine::time_scale() <= slow_scale) {
+        step += 0.03f;
+        color = bv::lerp(color, target, step);
         return;
     }
-    c = bv::lerp(c, target_color, curve.evaluate(incrementStep));
-    incrementStep += speed * delta_time();
+    color = bv::lerp(color, target, curve.evaluate(step));
+    step += speed * delta_time;
 }
 
 }  // namespace game

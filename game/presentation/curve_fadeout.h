@@ -34,4 +34,26 @@ private:
     void begin_fade(bool later);
 };
 
+// The fields both fading pictures share, in their order (`T` is curve_fadeout or curve_fadeout_image).
+template <typename T>
+void describe_fade_fields(bv::Describe<T>& d) {
+    d.field("curve", &T::curve);
+    d.field("speed", &T::speed);
+    d.field("targetToReach", &T::targetToReach);
+    d.field("currentPosition", &T::currentPosition);
+    d.field("incrementStep", &T::incrementStep);
+    d.field("thisTransform", &T::thisTransform);
+    d.field("QuickSlideOnEnable", &T::QuickSlideOnEnable);
+    d.field("quickSlideDistance", &T::quickSlideDistance);
+    d.field("first_time", &T::first_time);
+    d.field("initial_color", &T::initial_color);
+    d.field("target_color", &T::target_color);
+    d.field("this_image", &T::this_image);
+}
+
+// One frame of a fade of `color` toward `target`: at or below `slow_scale` (paused, slow motion)
+// a fixed step of 0.03 a frame, otherwise along `curve` at `speed` per second.
+void fade_color_step(bv::Color& color, const bv::Color& target, const ease_curve& curve, float& step, float speed,
+                     float slow_scale, float delta_time);
+
 }  // namespace game

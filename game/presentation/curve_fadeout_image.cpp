@@ -1,5 +1,7 @@
 #include "game/presentation/curve_fadeout_image.h"
 
+#include "game/presentation/curve_fadeout.h"
+
 #include "engine/core/engine.h"
 #include "engine/core/math.h"
 
@@ -8,18 +10,7 @@ namespace game {
 BV_DEFINE_COMPONENT(curve_fadeout_image)
 
 void curve_fadeout_image::describe(bv::Describe<curve_fadeout_image>& d) {
-    d.field("curve", &curve_fadeout_image::curve);
-    d.field("speed", &curve_fadeout_image::speed);
-    d.field("targetToReach", &curve_fadeout_image::targetToReach);
-    d.field("currentPosition", &curve_fadeout_image::currentPosition);
-    d.field("incrementStep", &curve_fadeout_image::incrementStep);
-    d.field("thisTransform", &curve_fadeout_image::thisTransform);
-    d.field("QuickSlideOnEnable", &curve_fadeout_image::QuickSlideOnEnable);
-    d.field("quickSlideDistance", &curve_fadeout_image::quickSlideDistance);
-    d.field("first_time", &curve_fadeout_image::first_time);
-    d.field("initial_color", &curve_fadeout_image::initial_color);
-    d.field("target_color", &curve_fadeout_image::target_color);
-    d.field("this_image", &curve_fadeout_image::this_image);
+    describe_fade_fields(d);
     d.field("initial_offset", &curve_fadeout_image::initial_offset);
     d.field("final_offset", &curve_fadeout_image::final_offset);
     d.field("should_disable", &curve_fadeout_image::should_disable);
@@ -64,14 +55,7 @@ void curve_fadeout_image::update() {
         return;
     }
     if (!this_image) return;
-    bv::Color& c = this_image->color;
-    if (bv::Engine::time_scale() <= 0.9f) {
-        incrementStep += 0.03f;
-        c = bv::lerp(c, target_color, incrementStep);
-        return;
-    }
-    c = bv::lerp(c, target_color, curve.evaluate(incrementStep));
-    incrementStep += speed * delta_time();
+    fade_color_step(this_image->color, target_color, curve, incrementStep, speed, 0.9f, delta_time());
 }
 
 }  // namespace game

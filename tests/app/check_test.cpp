@@ -236,7 +236,7 @@ TEST_F(CheckCopy, CommandExitStatusTellsTheOutcome) {
 
     const fs::path bad = broken_copy("templates/env_level_7.json", [](Json& j) { record_of(j)["total_bullets"] = 2; });
     const CheckRun broken = brenvale_check("--content " + bad.string());
-    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.status, 2);  // as a run refuses the same content
     EXPECT_NE(broken.out.find("env_level_7.json: /Env7: component array_start_pos: require_score"), std::string::npos)
         << broken.out;
 

@@ -84,7 +84,7 @@ TEST_F(Installed, RunsFromAnotherFolderWithItsOwnContent) {
     EXPECT_EQ(clean.status, 0) << clean.out << clean.err;
     write_file(share / "brenvale/content/templates/broken_here.json", "{ not json");
     ChildRun broken = installed({"check"});
-    EXPECT_EQ(broken.status, 1) << broken.out;
+    EXPECT_EQ(broken.status, 2) << broken.out;
     EXPECT_NE(broken.out.find("broken_here"), std::string::npos) << broken.out;
     ChildRun other = installed({"check", "--content", (dir_ / "extra").string()});
     EXPECT_EQ(other.status, 0) << other.out << other.err;

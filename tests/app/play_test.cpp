@@ -95,9 +95,11 @@ TEST_F(WindowedRun, PlaySaysNoDisplayWithoutOneAndPlaysFramesWithOne) {
 }
 
 TEST_F(WindowedRun, PlayWithoutADisplayLetsTheAutoplayerPlayTheLevelQuietly) {
-    // No window system and no sound server: nothing but the game's own lines is printed.
+    // No window system and no sound server: nothing but the game's own lines is printed. The home
+    // folder is the test's own, so a sound server of this machine's user is not found through it.
     const std::vector<std::string> bare_env{
-        "SDL_VIDEODRIVER=", "DISPLAY=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=", "ALSOFT_DRIVERS="};
+        "SDL_VIDEODRIVER=", "DISPLAY=",      "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR=",
+        "ALSOFT_DRIVERS=",  "PULSE_SERVER=", "XDG_CONFIG_HOME=", "HOME=" + dir_.string()};
     ChildRun r = test::run_brenvale({"play", "--level", "2", "--scope", path("scope.png"), "--data-dir", path("data")},
                                     dir_, bare_env);
     EXPECT_EQ(r.status, 0) << r.out << r.err;

@@ -242,13 +242,19 @@ void OpenAlDevice::output_stop(VoiceId id) {
 }
 
 bool audio_output_present(const std::string& alsoft_drivers, const std::string& pulse_server,
-                          const std::string& runtime_dir, const std::filesystem::path& dev_snd) {
+                          const std::string& runtime_dir, const std::filesystem::path& dev_snd,
+                          const std::filesystem::path& pulse_config) {
     if (!alsoft_drivers.empty() || !pulse_server.empty()) return true;
     std::error_code ec;
     if (!runtime_dir.empty()) {
         const std::filesystem::path run(runtime_dir);
         if (std::filesystem::exists(run / "pulse" / "native", ec) || std::filesystem::exists(run / "pipewire-0", ec))
             return true;
+    } else if (!pulse_config.empty()) {
+        for (std::filesystem::directory_iterator it(pulse_config, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename().string().ends_with("-runtime") &&
+                std::filesystem::exists(it->path() / "native", ec))
+                return true;
     }
     // ALSA's playback devices are named pcmC<card>D<device>p.
     for (std::filesystem::directory_iterator it(dev_snd, ec), end; !ec && it != end; it.increment(ec)) {
@@ -264,7 +270,13 @@ std::unique_ptr<AudioDevice> open_audio_device() {
         return v ? v : "";
     };
     std::string why = "no sound server or sound card found";
-    if (!audio_output_present(env("ALSOFT_DRIVERS"), env("PULSE_SERVER"), env("XDG_RUNTIME_DIR"), "/dev/snd")) {
+    std::filesystem::path pulse_config;
+    if (!env("XDG_CONFIG_HOME").empty())
+        pulse_config = std::filesystem::path(env("XDG_CONFIG_HOME")) / "pulse";
+    else if (!env("HOME").empty())
+        pulse_config = std::filesystem::path(env("HOME")) / ".config" / "pulse";
+    if (!audio_output_present(env("ALSOFT_DRIVERS"), env("PULSE_SERVER"), env("XDG_RUNTIME_DIR"), "/dev/snd",
+                              pulse_config)) {
         log_warning("audio: " + why + "; sounds play silently on the null device");
         return std::make_unique<NullAudioDevice>();
     }

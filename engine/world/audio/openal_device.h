@@ -51,8 +51,11 @@ private:
 // "XDG_RUNTIME_DIR is invalid"), so a machine with neither a sound server nor a sound card is
 // told apart first. `alsoft_drivers` chosen by the user always counts; so does PULSE_SERVER, a
 // PulseAudio or PipeWire socket in the runtime folder, or a playback device under `dev_snd`.
+// Without a runtime folder PulseAudio keeps its socket in a folder it links from its config
+// folder (`pulse_config`, ~/.config/pulse) as "<machine id>-runtime"; that counts as well.
 [[nodiscard]] bool audio_output_present(const std::string& alsoft_drivers, const std::string& pulse_server,
-                                        const std::string& runtime_dir, const std::filesystem::path& dev_snd);
+                                        const std::string& runtime_dir, const std::filesystem::path& dev_snd,
+                                        const std::filesystem::path& pulse_config = {});
 
 // The default output through OpenAL Soft, or the null device (with one log line) when there is
 // no output or it cannot open.

@@ -46,6 +46,21 @@ constexpr int kMask = btBroadphaseProxy::AllFilter;
     return owner_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
 }
 
+// Calls f(record, world frame) for every collider behind a broadphase proxy: the one collider of a
+// static object, or each part of a body.
+template <typename F>
+void for_each_collider(const btBroadphaseProxy* proxy, F&& f) {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const ObjectOwner& owner = owner_of(object);
+    const btTransform& frame = object->getWorldTransform();
+    if (owner.single) {
+        f(*owner.single, frame);
+        return;
+    }
+    for (const ColliderRecord* part : owner.body->parts)
+        f(*part, part->local_is_identity ? frame : frame * part->local);
+}
+
 // Pairs Bullet should look at: something must move with a body, colliders on one body never meet,
 // and two solids meet only when one of them is dynamic (a kinematic body passes through static
 // geometry without contacts).
@@ -199,15 +214,7 @@ struct RayQuery final : btBroadphaseRayCallback {
     }
 
     bool process(const btBroadphaseProxy* proxy) override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const ObjectOwner& owner = owner_of(object);
-        const btTransform& frame = object->getWorldTransform();
-        if (owner.single) {
-            test(*owner.single, frame);
-        } else {
-            for (const ColliderRecord* part : owner.body->parts)
-                test(*part, part->local_is_identity ? frame : frame * part->local);
-        }
+        for_each_collider(proxy, [this](const ColliderRecord& r, const btTransform& frame) { test(r, frame); });
         return true;
     }
 
@@ -237,15 +244,7 @@ struct SphereQuery final : btBroadphaseAabbCallback {
         : center(center), radius(radius), mask(mask), triggers(triggers) {}
 
     bool process(const btBroadphaseProxy* proxy) override {
-        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        const ObjectOwner& owner = owner_of(object);
-        const btTransform& frame = object->getWorldTransform();
-        if (owner.single) {
-            test(*owner.single, frame);
-        } else {
-            for (const ColliderRecord* part : owner.body->parts)
-                test(*part, part->local_is_identity ? frame : frame * part->local);
-        }
+        for_each_collider(proxy, [this](const ColliderRecord& r, const btTransform& frame) { test(r, frame); });
         return true;
     }
 

@@ -136,6 +136,15 @@ TEST(OpenAlDevice, OutputIsLookedForOnlyWhereOneCanBe) {
     }
     // No runtime folder and no /dev/snd at all.
     EXPECT_FALSE(audio_output_present("", "", "", root / "missing"));
+    // No runtime folder: PulseAudio's socket behind the "-runtime" link of its config folder.
+    const fs::path config = root / "config";
+    touch(config / "0123abcd-cookie");
+    EXPECT_FALSE(audio_output_present("", "", "", root / "missing", config));
+    touch(root / "tmp-pulse" / "native");
+    fs::create_directory_symlink(root / "tmp-pulse", config / "0123abcd-runtime");
+    EXPECT_TRUE(audio_output_present("", "", "", root / "missing", config));
+    // A runtime folder, when there is one, is where the socket must be.
+    EXPECT_FALSE(audio_output_present("", "", run.string(), root / "missing", config));
     fs::remove_all(root);
 }
 
