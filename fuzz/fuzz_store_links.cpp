@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (const auto value = bv::query_parameter(text, key)) {
             const std::string encoded = bv::url_encode(*value);
             // What is encoded reads back whole.
-            if (encoded.size() < 1900 && bv::query_parameter("https://x.example/?" + std::string(key) + "=" + encoded, key) != *value)
+            if (encoded.size() < 1900 &&
+                bv::query_parameter("https://x.example/?" + std::string(key) + "=" + encoded, key) != *value)
                 __builtin_trap();
         }
     (void)bv::is_package_name(text);

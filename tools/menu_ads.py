@@ -24,11 +24,12 @@ INTERSTITIAL_SLOTS = 5
 BANNER_SLOTS = 6
 
 NOTICE_LINE = "Copied to the clipboard: paste it anywhere to share"
-# Words of these parts the language files carry.
+# Words of these parts the language files carry. The "AD" marker stays as it is in every
+# language: it is the mark stores and ad networks use, and it fits its small badge.
 TEXTS = {
     "INSTALL": ("INSTALAR", "تثبيت"),
     "PRIVACY": ("PRIVACIDAD", "الخصوصية"),
-    "AD": ("ANUNCIO", "إعلان"),
+    "NEW GAMES": ("NOVEDADES", "ألعاب جديدة"),
     NOTICE_LINE: ("Copiado al portapapeles: pégalo para compartir", "نُسخ إلى الحافظة: الصقه للمشاركة"),
 }
 menu_texts.TEXTS.update(TEXTS)
@@ -196,7 +197,10 @@ def add_to_menu(doc):
     area["tag"] = "custom_banner_timer"
     main = find(objects, "Menu/MainPanel")
     main["children"] += [icon_ad("@/Menu/MainPanel", "IconAdLeft", (-540, 20), 0),
-                         icon_ad("@/Menu/MainPanel", "IconAdRight", (540, 20), 1)]
+                         icon_ad("@/Menu/MainPanel", "IconAdRight", (540, 20), 1),
+                         # A random one of the maker's newest apps, from the feed's list.
+                         ui.button("TopNewGames", "NEW GAMES", (540, -90), (150, 56), ui.BLUE_BTN,
+                                   [call("@/StoreLinks", "Top_new_games", "open_top_new_game"), click()], font=20)]
     # The banner stands on the main panel; the settings and language lists want the screen to
     # themselves.
     handler = lambda hide: {"type": "BannerHandlerScript",

@@ -37,8 +37,7 @@ struct TextDeleter {
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '+') {
             out += ' ';
-        } else if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 &&
-                   hex_value(s[i + 2]) >= 0) {
+        } else if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
             out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
             i += 2;
         } else {
@@ -66,8 +65,7 @@ std::optional<ParsedUrl> parse_url(std::string_view url) {
     if (!u) return std::nullopt;
     const std::string text(url);
     // Store schemes are not curl's own; it parses them as generic URLs all the same.
-    if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-        return std::nullopt;
+    if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
     ParsedUrl p;
     p.scheme = part(u.get(), CURLUPART_SCHEME);
     std::transform(p.scheme.begin(), p.scheme.end(), p.scheme.begin(),

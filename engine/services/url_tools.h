@@ -14,7 +14,7 @@ struct ParsedUrl {
     std::string scheme;  // lower case
     std::string host;    // may be empty for store schemes ("market:?id=...")
     std::string path;
-    std::string query;   // without the '?', still percent-encoded
+    std::string query;  // without the '?', still percent-encoded
 };
 
 // Links longer than this are not links anyone meant to open.

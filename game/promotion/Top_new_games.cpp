@@ -22,7 +22,8 @@ void Top_new_games::start() {
 void Top_new_games::open_top_new_game() {
     std::string link;
     if (bv::GameObject* o = ads_obj.get())
-        if (Get_Data_From_Server* feed = o->get_component<Get_Data_From_Server>()) link = feed->get_me_random_inst_link();
+        if (Get_Data_From_Server* feed = o->get_component<Get_Data_From_Server>())
+            link = feed->get_me_random_inst_link();
     if (link.empty() || refused_.judge(engine(), link, "the top new games") != promotion::FeedLink::usable)
         link = links::more_games_link1;
     if (!link.empty()) bv::url_opener(engine()).open_url(link);

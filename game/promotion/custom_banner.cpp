@@ -39,7 +39,8 @@ void custom_banner::close_btn_banner() {
 void custom_banner::on_btn_banner() {
     close_btn_banner();
     if (banners.empty()) return;
-    if (bv::GameObject* o = banners[static_cast<std::size_t>(random_int(0, static_cast<int>(banners.size()) - 1))].get())
+    if (bv::GameObject* o =
+            banners[static_cast<std::size_t>(random_int(0, static_cast<int>(banners.size()) - 1))].get())
         o->set_active(true);
 }
 

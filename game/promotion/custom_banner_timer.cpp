@@ -126,7 +126,8 @@ bv::Routine custom_banner_timer::rotation() {
 
 void custom_banner_timer::open_link() {
     if (rand >= 0 && rand < static_cast<int>(games_links.size()))
-        promotion::open_checked_link(engine(), refused_, games_links[static_cast<std::size_t>(rand)], "the house banner");
+        promotion::open_checked_link(engine(), refused_, games_links[static_cast<std::size_t>(rand)],
+                                     "the house banner");
 }
 
 }  // namespace game

@@ -43,11 +43,12 @@ bool open_checked_link(bv::Engine& engine, RefusedLinks& refused, std::string_vi
 
 namespace game::promotion {
 
-void copy_native_slots(bv::Engine& engine, const Get_Data_From_Server& feed, std::vector<bv::Asset<bv::Texture>>& images,
-                       std::vector<std::string>& names, std::vector<std::string>& links, RefusedLinks& refused,
-                       std::string_view where) {
+void copy_native_slots(bv::Engine& engine, const Get_Data_From_Server& feed,
+                       std::vector<bv::Asset<bv::Texture>>& images, std::vector<std::string>& names,
+                       std::vector<std::string>& links, RefusedLinks& refused, std::string_view where) {
     const std::size_t ours = std::min({images.size(), names.size(), links.size()});
-    const std::size_t theirs = std::min({feed.native_images.size(), feed.native_links.size(), feed.native_names.size()});
+    const std::size_t theirs =
+        std::min({feed.native_images.size(), feed.native_links.size(), feed.native_names.size()});
     for (std::size_t i = 1; i < ours && i < theirs; ++i) {
         if (!feed.native_images[i] || feed.native_links[i].empty()) continue;
         if (refused.judge(engine, feed.native_links[i], where) != FeedLink::usable) continue;

@@ -49,8 +49,8 @@ namespace game::promotion {
 // name of each slot for which the feed has an icon and a usable link); slots the feed has not
 // filled, or filled with this game or a refused link, keep what they hold. Slots past the
 // component's arrays are left out.
-void copy_native_slots(bv::Engine& engine, const Get_Data_From_Server& feed, std::vector<bv::Asset<bv::Texture>>& images,
-                       std::vector<std::string>& names, std::vector<std::string>& links, RefusedLinks& refused,
-                       std::string_view where);
+void copy_native_slots(bv::Engine& engine, const Get_Data_From_Server& feed,
+                       std::vector<bv::Asset<bv::Texture>>& images, std::vector<std::string>& names,
+                       std::vector<std::string>& links, RefusedLinks& refused, std::string_view where);
 
 }  // namespace game::promotion

@@ -72,10 +72,12 @@ std::optional<StoreIdentities> parse_store_identities(std::string_view text, std
         bool (*valid)(const std::string&);
     };
     const Member members[] = {
-        {"android_package", &StoreIdentities::android_package, [](const std::string& v) { return bv::is_package_name(v); }},
+        {"android_package", &StoreIdentities::android_package,
+         [](const std::string& v) { return bv::is_package_name(v); }},
         {"developer_name", &StoreIdentities::developer_name, [](const std::string& v) { return is_display_name(v); }},
         {"ios_app_id", &StoreIdentities::ios_app_id, is_app_store_id},
-        {"amazon_package", &StoreIdentities::amazon_package, [](const std::string& v) { return bv::is_package_name(v); }},
+        {"amazon_package", &StoreIdentities::amazon_package,
+         [](const std::string& v) { return bv::is_package_name(v); }},
         {"privacy_link", &StoreIdentities::privacy_link, is_https_link},
         {"social_link", &StoreIdentities::social_link, is_https_link},
         {"ad_privacy_link", &StoreIdentities::ad_privacy_link, is_https_link},

@@ -39,7 +39,8 @@ inline constexpr std::string_view kAppStoreAppUrl = "itms-apps://itunes.apple.co
 
 // Nullopt, with the reason in `error`, for a text that is not a deployment file with valid
 // "store" and "remote_more_games" members.
-[[nodiscard]] std::optional<StoreIdentities> parse_store_identities(std::string_view text, std::string* error = nullptr);
+[[nodiscard]] std::optional<StoreIdentities> parse_store_identities(std::string_view text,
+                                                                    std::string* error = nullptr);
 
 // The deployment file's identities; the built-in ones (and no remote accounts) with one log
 // line when the file is missing or bad. Read once per run.

@@ -18,7 +18,8 @@ void test::describe(bv::Describe<test>& d) {
 }
 
 void test::start() {
-    if (bv::Text* t = zoom_level_text.get()) t->set_text(std::to_string(game::game_data::Instance(engine()).zoom * 10) + "X");
+    if (bv::Text* t = zoom_level_text.get())
+        t->set_text(std::to_string(game::game_data::Instance(engine()).zoom * 10) + "X");
 }
 
 namespace {

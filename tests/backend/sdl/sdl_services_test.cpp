@@ -18,7 +18,8 @@ TEST(SdlServices, SharingCopiesTheMessageToTheClipboard) {
         Engine engine;
         engine.trace().keep_in_memory(true);
         install_sdl_services(engine);
-        const SharedText text{"Brenvale", "Real awesome game", "Try this game as a challenge https://x.example/?id=a.b"};
+        const SharedText text{"Brenvale", "Real awesome game",
+                              "Try this game as a challenge https://x.example/?id=a.b"};
         EXPECT_EQ(share_sheet(engine).share(text), ShareSheet::Outcome::copied_to_clipboard);
         char* clip = SDL_GetClipboardText();
         ASSERT_NE(clip, nullptr);

@@ -59,7 +59,8 @@ TEST(UrlTools, QueryParametersAreDecodedFromTheRightPair) {
 }
 
 TEST(UrlTools, PackageNamesAndTheirLinks) {
-    for (const char* good : {"com.brenvale.game", "a.b", "com.Brenvale_2.x9"}) EXPECT_TRUE(is_package_name(good)) << good;
+    for (const char* good : {"com.brenvale.game", "a.b", "com.Brenvale_2.x9"})
+        EXPECT_TRUE(is_package_name(good)) << good;
     for (const char* bad : {"", "com", "com.", ".com.a", "com..a", "1com.a", "com.a-b", "com.a b", "com.a/../b",
                             "com.a&x=1", "com.\xc3\xa9t\xc3\xa9"})
         EXPECT_FALSE(is_package_name(bad)) << bad;

@@ -24,9 +24,7 @@ constexpr const char* kFallbackNames[] = {"", "Range Rider", "Sky Hunter", "Harb
 
 class HouseBanner : public HouseAdsScene {
 protected:
-    [[nodiscard]] custom_banner_timer& banner() {
-        return *object("/Menu/AdArea").get_component<custom_banner_timer>();
-    }
+    [[nodiscard]] custom_banner_timer& banner() { return *object("/Menu/AdArea").get_component<custom_banner_timer>(); }
     [[nodiscard]] std::string banner_name() { return text(std::string(kBanner) + "/Name"); }
     [[nodiscard]] const bv::Texture* banner_icon() {
         return object(std::string(kBanner) + "/Icon").get_component<bv::RawImage>()->texture.get();
@@ -148,7 +146,8 @@ TEST_F(HouseBanner, IconAdsCopyTheFeedWhenEnabledAndOpenTheirApp) {
     object("/Menu/MainPanel").set_active(true);
     for (int slot = 1; slot <= 5; ++slot) {
         EXPECT_EQ(ad.game_names[static_cast<std::size_t>(slot)], kNativeNames[slot]);
-        EXPECT_EQ(ad.game_images[static_cast<std::size_t>(slot)].get(), f.native_images[static_cast<std::size_t>(slot)].get());
+        EXPECT_EQ(ad.game_images[static_cast<std::size_t>(slot)].get(),
+                  f.native_images[static_cast<std::size_t>(slot)].get());
     }
     step(7 * 60);
     const auto slot = static_cast<std::size_t>(ad.rand);
@@ -183,8 +182,9 @@ TEST_F(HouseBanner, TheBannerSetShowsOneAtATime) {
     set.open_link("com.maker.other");
     set.open_link("com.maker.other&evil=1");
     set.more_game_pressed_1();
-    EXPECT_EQ(urls_opened(), (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.maker.other",
-                                                       "https://play.google.com/store/apps/developer?id=Brenvale%20Games"}));
+    EXPECT_EQ(urls_opened(),
+              (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.maker.other",
+                                        "https://play.google.com/store/apps/developer?id=Brenvale%20Games"}));
 }
 
 }  // namespace

@@ -33,8 +33,8 @@ protected:
     [[nodiscard]] static std::string native_link(int n) {
         return "https://play.example/details?id=com.maker.native" + std::to_string(n);
     }
-    static constexpr const char* kNativeNames[] = {"", "Range Master", "Sky Pilot", "Drift King", "Tower Builder",
-                                                   "Deep Diver"};
+    static constexpr const char* kNativeNames[] = {"",           "Range Master",  "Sky Pilot",
+                                                   "Drift King", "Tower Builder", "Deep Diver"};
 
     // Places the feed and steps until its requests are answered.
     Get_Data_From_Server& place_feed();

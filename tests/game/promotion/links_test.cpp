@@ -128,7 +128,7 @@ TEST_F(StoreLinks, TopNewGameOpensAFeedLinkElseTheSecondMoreGamesLink) {
         load("main_menu");
         step();
         logs.clear();
-        for (int i = 0; i < 3; ++i) on_links<Top_new_games>().open_top_new_game();
+        for (int i = 0; i < 3; ++i) press("/Menu/MainPanel/TopNewGames");
         const std::string expected = c.feed_link_opened ? c.entry : kDeveloper;
         EXPECT_EQ(urls_opened(), std::vector<std::string>(3, expected));
         EXPECT_EQ(logs.count("house ads: refused link"), c.refusals_logged);
