@@ -30,7 +30,7 @@ namespace {
 
 bool is_https_link(const std::string& s) {
     const std::optional<bv::ParsedUrl> p = bv::parse_url(s);
-    return p && p->scheme == "https" && !p->host.empty();
+    return p && p->scheme == "https" && bv::is_openable_link(s);
 }
 
 bool is_app_store_id(const std::string& s) {

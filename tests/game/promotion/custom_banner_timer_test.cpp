@@ -187,5 +187,34 @@ TEST_F(HouseBanner, TheBannerSetShowsOneAtATime) {
                                         "https://play.google.com/store/apps/developer?id=Brenvale%20Games"}));
 }
 
+TEST_F(HouseBanner, MissingSceneReferencesAreLoggedNotFatal) {
+    bv::set_dev_build(true);
+    // A panel handler with no banner in the scene, then one whose tagged object has no banner.
+    for (bool tagged : {false, true}) {
+        SCOPED_TRACE(tagged);
+        logs.clear();
+        if (tagged) engine->create_object("Tagged").set_tag("custom_banner_timer");
+        bv::GameObject& panel = engine->create_object("Panel");
+        panel.set_active(false);
+        panel.add_component<BannerHandlerScript>();
+        panel.set_active(true);
+        EXPECT_TRUE(logs.contains("Banner Script has not been assigned to Panel, trying to get it from tag"));
+        EXPECT_EQ(logs.contains("Could not find custom_banner_timer tag on any gameobject"), !tagged);
+        EXPECT_EQ(logs.contains("Could not find custom_banner_timer script on it's gameobject"), tagged);
+    }
+    // A banner without its strip rotates on and says so.
+    logs.clear();
+    bv::GameObject& holder = engine->create_object("Banner");
+    custom_banner_timer& b = holder.add_component<custom_banner_timer>();
+    step(7 * 60);
+    EXPECT_TRUE(b.rotating());
+    EXPECT_GE(logs.count("Banner obj not assigned"), 3);
+    for (const bv::LogLine& line : logs.lines()) {
+        if (line.text == "Banner obj not assigned") {
+            EXPECT_EQ(line.level, bv::LogLevel::error);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace game::test
