@@ -60,8 +60,9 @@ void custom_banner_timer::on_disable() {
     if (hide_subscription_ != 0) ad.On_Hide_Custom_Banner.remove(hide_subscription_);
     if (show_subscription_ != 0) ad.On_Show_Custom_Banner.remove(show_subscription_);
     hide_subscription_ = show_subscription_ = 0;
-    // The engine ends the routine with the object; forget it.
-    rotation_ = 0;
+    // A disabled component keeps its routines unless told: enabling it again must not start a
+    // second rotation beside the first.
+    stop_rotation();
 }
 
 void custom_banner_timer::start() {

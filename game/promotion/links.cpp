@@ -45,11 +45,8 @@ void links::awake() {
     if (ios_more_app.empty()) ios_more_app = ids.ios_app_id;
     if (amazon_app_link.empty()) amazon_app_link = promotion::amazon_link(ids.amazon_package, false);
     if (amazon_more_games.empty()) amazon_more_games = promotion::amazon_link(ids.amazon_package, true);
-    if (!identities_read_) {
-        privacy_link = ids.privacy_link;
-        fb_link = ids.social_link;
-        identities_read_ = true;
-    }
+    privacy_link = ids.privacy_link;
+    fb_link = ids.social_link;
     select_links();
 }
 

@@ -36,9 +36,6 @@ class links : public bv::Component {
 
     // The statics from the fields, for this build's store and the platform it runs on.
     void select_links();
-
-private:
-    bool identities_read_ = false;
 };
 
 }  // namespace game
