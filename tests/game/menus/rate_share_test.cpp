@@ -151,5 +151,19 @@ TEST_F(RateAndShare, SharingHandsThreeStringsToTheShareFacility) {
     }
 }
 
+TEST_F(RateAndShare, ThePortraitShareWaitsAFrame) {
+    engine->settings().set_int("first_time", 1);
+    engine->settings().set_int("language_selected", 1);
+    load("main_menu");
+    step();
+    send("/StoreLinks", "go_to_portrait");
+    EXPECT_TRUE(engine->trace().of_kind("share").empty());
+    step();
+    step();
+    ASSERT_EQ(engine->trace().of_kind("share").size(), 1u);
+    EXPECT_EQ(engine->trace().of_kind("share")[0].value("message", ""),
+              std::string("Try this game as a challenge ") + kRateLink);
+}
+
 }  // namespace
 }  // namespace game::test
