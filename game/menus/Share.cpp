@@ -68,10 +68,12 @@ void Share::hide_notice() {
 void Share::go_to_portrait() { start_routine(portrait_share()); }
 
 bv::Routine Share::portrait_share() {
-    // The window keeps its orientation on the desktop; a phone turns to portrait for the sheet.
+    // A phone's share sheet opens upright; the game turns back to landscape after it.
     co_await bv::next_frame();
+    bv::platform(engine()).set_screen_orientation(bv::ScreenOrientation::portrait);
     CallShare();
     for (int i = 0; i < 3; ++i) co_await bv::next_frame();
+    bv::platform(engine()).set_screen_orientation(bv::ScreenOrientation::landscape_left);
 }
 
 }  // namespace game

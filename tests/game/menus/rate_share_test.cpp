@@ -161,6 +161,9 @@ TEST_F(RateAndShare, ThePortraitShareWaitsAFrame) {
     step();
     step();
     ASSERT_EQ(engine->trace().of_kind("share").size(), 1u);
+    EXPECT_EQ(bv::platform(*engine).screen_orientation(), bv::ScreenOrientation::portrait);
+    step(3);
+    EXPECT_EQ(bv::platform(*engine).screen_orientation(), bv::ScreenOrientation::landscape_left);
     EXPECT_EQ(engine->trace().of_kind("share")[0].value("message", ""),
               std::string("Try this game as a challenge ") + kRateLink);
 }
