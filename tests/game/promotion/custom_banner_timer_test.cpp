@@ -108,6 +108,28 @@ TEST_F(HouseBanner, PanelsHideAndShowItAndTheCloseButtonStopsIt) {
     EXPECT_TRUE(shown(kBanner));
     bv::ads(*engine).hide_banner();
     EXPECT_FALSE(shown(kBanner));
+
+    // Disabled and enabled again, it runs one rotation, not one more each time: the shown app
+    // changes on one three-second grid only.
+    for (int i = 0; i < 3; ++i) {
+        banner().set_enabled(false);
+        step(20);
+        banner().set_enabled(true);
+        step(20);
+    }
+    const auto strip = [&] { return banner_name() + "|" + std::to_string(banner().rand); };
+    std::vector<int> changes;
+    std::string last = strip();
+    for (int frame = 0; frame < 60 * 60; ++frame) {
+        step();
+        if (strip() != last) changes.push_back(frame);
+        last = strip();
+    }
+    ASSERT_GE(changes.size(), 8u);
+    for (std::size_t i = 1; i < changes.size(); ++i) {
+        const int apart = (changes[i] - changes[i - 1]) % 180;
+        EXPECT_TRUE(apart <= 1 || apart >= 179) << "a second rotation, frame " << changes[i];
+    }
 }
 
 TEST_F(HouseBanner, RemovedAdsAndOfflineHideBothFormats) {
