@@ -19,6 +19,7 @@
 #include "engine/world/scene/render_settings.h"
 #include "engine/world/scene/scene_assets.h"
 #include "engine/world/scene/texture.h"
+#include "game/armory/price_rules.h"
 #include "game/enemies/Spawner.h"
 #include "game/enemies/enemy_controller.h"
 #include "game/enemies/enemy_spawner.h"
@@ -216,6 +217,8 @@ private:
                 if (c.type_name == "Spawner") check_spawner(where, c.fields);
                 if (c.type_name == "WeaponController") check_weapon_holder(where, c.fields);
                 if (c.type_name == "WeaponLauncher") check_launcher(where, c.fields);
+                if (game::has_price_rules(c.type_name))
+                    for (const std::string& problem : game::price_problems(c.type_name, c.fields)) error(where + problem);
             }
             walk(file, o.children, path);
         }

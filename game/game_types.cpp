@@ -44,6 +44,8 @@ void register_game_types(bv::TypeRegistry& registry) {
     register_enemy_types(registry);
     register_promotion_types(registry);
     register_menu_types(registry);
+    register_armory_types(registry);
+    register_selection_types(registry);
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_launchers  # noqa: E402  (the launcher holder and its HUD)
+import weapon_models  # noqa: E402  (the two rifles)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LEVELS = 90
@@ -212,7 +213,8 @@ def zoom_panel():
     far = 6000
     return obj("ZoomPanel", [stretch(), {"type": "enable_time_for_shoot", "fields": {"time_bar": "@/HUD/ZoomPanel/TimeBar"}},
                              {"type": "zoom_overlay", "fields": {"overlay": "@/HUD/ZoomPanel/Scope",
-                                                                 "hide_while_zoomed": ["@/Player/Rig/MainCamera/Arms/Rifle/Model"]}}], [
+                                                                 "hide_while_zoomed": ["@/Player/Rig/MainCamera/Arms/%s/Model" % w["object"]
+                                                                                      for w in weapon_models.WEAPONS]}}], [
         obj("Scope", [stretch()], [
             obj("Sight", [rect((0.5, 0.5), (0, 0), (800, 800)), image(WHITE, "scope_overlay"),
                           {"type": "AspectRatioFitter", "fields": {"aspect_ratio": 1}}], [
@@ -576,30 +578,10 @@ def point(name, position):
     return {"name": name, "layer": RIFLE_LAYER, "position": position}
 
 
-def rifle():
-    model = {"name": "Model", "layer": RIFLE_LAYER, "children": [
-        skinned(part("Stock", [0, -0.03, -0.32], [0.05, 0.09, 0.3], "rifle_wood")),
-        skinned(part("Grip", [0, -0.07, -0.14], [0.04, 0.1, 0.06], "rifle_wood", rotation=[20, 0, 0])),
-        part("Receiver", [0, 0, 0.0], [0.055, 0.06, 0.3], "rifle_metal"),
-        skinned(part("Forend", [0, -0.015, 0.25], [0.05, 0.05, 0.26], "rifle_wood")),
-        part("Barrel", [0, 0.005, 0.5], [0.022, 0.022, 0.5], "rifle_metal"),
-        part("Magazine", [0, -0.06, 0.04], [0.035, 0.07, 0.08], "rifle_metal"),
-        part("ScopeTube", [0, 0.085, 0.02], [0.045, 0.045, 0.3], "rifle_metal"),
-        part("ScopeFront", [0, 0.085, 0.19], [0.06, 0.06, 0.07], "rifle_metal"),
-        part("ScopeRear", [0, 0.085, -0.14], [0.055, 0.055, 0.06], "rifle_metal"),
-        part("Lens", [0, 0.085, -0.172], [0.04, 0.04, 0.004], "scope_glass"),
-        part("Mount", [0, 0.05, 0.02], [0.03, 0.03, 0.12], "rifle_metal"),
-        # The bolt handle: hidden by the shot and shown again half-way through the bolt.
-        part("Bolt", [0.04, 0.01, -0.06], [0.06, 0.012, 0.012], "rifle_metal",
-             children=[part("Knob", [0.6, 0, 0], [0.35, 1.6, 1.6], "rifle_metal", mesh="sphere")]),
-        # Far ahead on the scope's line (the scope sits 0.085 above the model, and the standing
-        # sway lifts the rifle 0.015), so the millimetres of idle sway barely move the aim.
-        point("ScopeMidPoint", [0, 0.07, 9.7]),
-        point("Muzzle", [0, 0.005, 0.76]),
-        point("GoldenBulletPos", [0, 0.005, 0.86]),
-        point("ShellSpawn", [0.03, 0.02, 0.0]),
-    ]}
-    r = "@/Player/Rig/MainCamera/Arms/Rifle/Model/"
+def rifle(weapon):
+    model = {"name": "Model", "layer": RIFLE_LAYER,
+             "children": weapon_models.rifle_parts(part, skinned, point, weapon["number"])}
+    r = "@/Player/Rig/MainCamera/Arms/%s/Model/" % weapon["object"]
     gun = {
         "MissileOuter": r + "Muzzle",
         "player_bullet": "@template:visible_bullet",
@@ -616,8 +598,11 @@ def rifle():
         "SoundBoltStart": "@clip:bolt_start",
         "SoundBoltEnd": "@clip:bolt_end",
         **rifle_extras(),
+        **weapon["gun"],
     }
-    return {"name": "Rifle", "tag": "gun", "layer": RIFLE_LAYER, "components": [
+    # Only the chosen rifle is switched on when the level starts.
+    return {"name": weapon["object"], "tag": "gun", "layer": RIFLE_LAYER, "active": weapon["number"] == 1,
+            "components": [
         {"type": "Gun", "fields": gun},
         {"type": "Animation", "fields": {"clip": "@anim:Idle", "clips": ["@anim:Idle", "@anim:Shoot", "@anim:Bolt",
                                                                           "@anim:Reload"],
@@ -630,7 +615,7 @@ def rifle():
 def player():
     arms = {"name": "Arms", "layer": RIFLE_LAYER, "position": [0.22, -0.24, 0.42], "rotation": [0, -4, 0],
             "components": [{"type": "Animator", "fields": {"controller": "@animator:rifle_arms"}}],
-            "children": [rifle()]}
+            "children": [rifle(w) for w in weapon_models.WEAPONS]}
     gun_camera = {"name": "GunCamera", "tag": "gun_view_camera", "layer": RIFLE_LAYER, "components": [
         {"type": "Camera", "fields": {"field_of_view": 60, "near_clip": 0.01, "far_clip": 10, "depth": 1,
                                       "clear_flags": "depth_only", "culling_mask": 1 << RIFLE_LAYER}}]}
@@ -651,9 +636,10 @@ def player():
     return {"name": "Player", "tag": "Player", "position": [0, 1.5, 0], "components": [
         {"type": "MouseLook", "fields": look},
         {"type": "FPSInputController"},
-        # The weapon number indexes the list directly (weapon 1 is the second entry); until the
-        # weapons have models of their own, one rifle serves every number.
-        {"type": "GunHanddle", "fields": {"FPScamera": cam, "Guns": [cam + "/Arms/Rifle"] * 3}},
+        # The weapon number indexes the list directly (weapon 1 is the second entry; entry 0 is
+        # weapon 1 again).
+        {"type": "GunHanddle", "fields": {"FPScamera": cam, "Guns": [cam + "/Arms/" + w["object"] for w in
+                                                                     weapon_models.WEAPONS[:1] + weapon_models.WEAPONS]}},
         {"type": "FPSController", "fields": {"FPSCamera": cam, "FPSmain": "@/Player/Rig", "GunView": cam + "/GunCamera"}},
         {"type": "CharacterMotor"},
         {"type": "disable_cam", "fields": {"camera": cam + "/GunCamera"}},
@@ -840,7 +826,7 @@ def camera_effects():
 
 
 def skinned(rifle_part):
-    """Wooden parts wear the second weapon's camouflage when it is the weapon chosen."""
+    """Furniture that wears the second weapon's camouflage when it is the weapon chosen."""
     rifle_part["components"].append({"type": "change_texture_weapon", "fields": {"weapon_tex": "@texture:rifle_camo"}})
     return rifle_part
 
@@ -852,6 +838,8 @@ def main():
         json.dump(add_languages(menu_ads.add_to_level(add_presentation(scene()))), f, indent=1, ensure_ascii=False)
         f.write("\n")
     print("scenes/1.json")
+    weapon_models.write_materials(ROOT)
+    weapon_models.write_sounds()
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 """Writes the scenes around the levels and the language files:
 content/scenes/first_run.json (the first-run screen: consent, progress bar),
 content/scenes/main_menu.json (main panel, settings, languages, exit and rate questions, the
-stand-ins for level and weapon selection, the loading screen) and content/lang/*.xml.
+mission and level panels of tools/menu_selection.py, the weapon panel of tools/menu_weapons.py,
+the loading screen) and content/lang/*.xml, and the weapon panel's pictures under content/textures/.
 
 Same look as the level scene: its panel, button and text helpers are used as they are, laid out
 at 1280 x 800. Standard library only. Run:  python3 tools/gen_menu_scenes.py [OUT_DIR]
@@ -16,7 +17,9 @@ import sys
 import gen_level_scene as ui
 import gen_promotion
 import menu_ads
+import menu_selection
 import menu_texts
+import menu_weapons
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MENU = "@/Menu"
@@ -129,17 +132,6 @@ def languages_panel():
     return box_panel("Languages", (620, 500), "CHOOSE YOUR LANGUAGE", buttons)
 
 
-def next_level_panel(name, caption, line, play_caption, play_op, back):
-    # Level, mission and weapon selection are not built yet; these panels keep the way from
-    # the menu into a level open.
-    return box_panel(name, (680, 420), caption, [
-        ui.label("Line", line, (0, 60), (620, 40), 26, ui.LIGHT),
-        ui.button("Play", play_caption, (0, -30), (420, 90), ui.GREEN_BTN,
-                  [ui.call(play_op, target="@/Menu/NextLevel", type_name="next_open_level")], font=34, default=True),
-        ui.button("Back", "BACK", (0, -140), (220, 64), ui.GREY_BTN, back, cancel=True),
-    ])
-
-
 def small(name, caption, line, buttons):
     return ui.dialog(name, (620, 340), [ui.label("Caption", caption, (0, 110), (580, 56), 38, ui.GOLD),
                                         ui.label("Line", line, (0, 40), (580, 40), 24, ui.LIGHT), *buttons])
@@ -191,17 +183,12 @@ def main_menu():
         ui.obj("Rings", [ui.rect((0.5, 0.5), (0, 0), (760, 760)), ui.image([1, 1, 1, 0.06], "scope_overlay")])])
     children = [
         backdrop,
-        # Off until the player leaves the start panel; the level selection is built later.
-        ui.obj("NextLevel", [{"type": "next_open_level", "fields": {"loading_panel": p + "Loading"}}]),
         main_panel(),
         settings_panel(),
         languages_panel(),
-        next_level_panel("MissionSelection", "MISSIONS", "Your next level is waiting.", "PLAY NEXT LEVEL",
-                         "play_next_open_level", [menu_call("back_of_mission_pressed")]),
-        next_level_panel("LevelSelection", "LEVELS", "Your next level is waiting.", "PLAY NEXT LEVEL",
-                         "play_next_open_level", [menu_call("back_of_level_selection_pressed")]),
-        next_level_panel("WeaponSelection", "WEAPONS", "Your rifle is ready.", "START", "play_chosen_level",
-                         [hide(p + "WeaponSelection"), ui.show(p + "LevelSelection", True)]),
+        menu_selection.mission_panel(),
+        menu_selection.level_panel(),
+        menu_weapons.weapon_panel(p),
         *question_panels(),
         ui.obj("AdArea", [ui.rect((0, 0), (0, 0), (0, 50), pivot=(0.5, 0), anchor_max=(1, 0))]),
         ui.loading_panel("@/Menu/Loading"),
@@ -272,6 +259,7 @@ def main():
     write(root, "main_menu", menu_ads.add_to_menu(main_menu()))
     for rel in menu_texts.write_language_files(root):
         print(rel)
+    menu_weapons.write_textures(root)
 
 
 if __name__ == "__main__":

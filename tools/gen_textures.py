@@ -314,8 +314,9 @@ TEXTURES = [
 
 
 def main():
+    import tex_selection  # the menu's mission and level buttons
     os.makedirs(OUT, exist_ok=True)
-    for name, w, h, shade in TEXTURES:
+    for name, w, h, shade in TEXTURES + tex_selection.TEXTURES:
         write_png(name, w, h, render(w, h, shade))
         print("textures/%s.png %dx%d" % (name, w, h))
 

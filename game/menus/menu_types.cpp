@@ -6,7 +6,6 @@
 #include "game/menus/language_changer.h"
 #include "game/menus/loading_text.h"
 #include "game/menus/main_menu_1.h"
-#include "game/menus/next_open_level.h"
 #include "game/menus/preloadingscene.h"
 #include "game/menus/sensitivity_value.h"
 #include "game/menus/sprite_switch.h"
@@ -27,7 +26,6 @@ void register_menu_types(bv::TypeRegistry& registry) {
     registry.add<Language_Changer_Manager>();
     registry.add<Langauge_Changer_UI_Text>();
     registry.add<language_changer>();
-    registry.add<next_open_level>();
     registry.add<rate_us_check>();
     registry.add<rate_us_panel>();
     registry.add<Share>();

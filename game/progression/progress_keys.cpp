@@ -113,4 +113,6 @@ int total_stars(const bv::Settings& settings) {
     return sum;
 }
 
+int star_digit(std::string_view stars, int index) { return digit_at(std::string(stars), index); }
+
 }  // namespace game::progress

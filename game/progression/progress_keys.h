@@ -123,5 +123,8 @@ inline constexpr int kLevelsPerStarString = 30;
 bool record_stars(bv::Settings& settings, int level, int stars);
 // Sum of the digits at indexes 1 to 30 of all three strings (0..360).
 [[nodiscard]] int total_stars(const bv::Settings& settings);
+// The digit at `index` of a star string as stored; 0 past the end of a short string or for a
+// character that is not a digit, so a damaged string reads as padded with "0".
+[[nodiscard]] int star_digit(std::string_view stars, int index);
 
 }  // namespace game::progress

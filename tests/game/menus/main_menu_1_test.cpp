@@ -184,7 +184,7 @@ TEST_F(OpenMenu, PanelsAndLevelNumbers) {
     EXPECT_TRUE(shown("/Menu/MissionSelection"));
     EXPECT_FALSE(shown("/Menu/MainPanel"));
     EXPECT_FALSE(shown("/Menu/Backdrop/Rings"));
-    press("/Menu/MissionSelection/Box/Back");
+    press("/Menu/MissionSelection/Back");
     EXPECT_TRUE(shown("/Menu/MainPanel"));
 
     struct Case {
@@ -201,10 +201,12 @@ TEST_F(OpenMenu, PanelsAndLevelNumbers) {
     }
 }
 
-TEST_F(OpenMenu, PlayStartsTheNextOpenLevelThroughTheLoadingScreen) {
+TEST_F(OpenMenu, ChosenLevelStartsThroughTheLoadingScreen) {
     engine->settings().set_int("levels_unlocked", 4);
     press("/Menu/MainPanel/Play");
-    press("/Menu/MissionSelection/Box/Play");
+    press("/Menu/MissionSelection/Mission1/Open");
+    press("/Menu/LevelSelection/List/Level04/Open");
+    press("/Menu/WeaponSelection/Box/Play");
     EXPECT_EQ(GameManager::level_no, 4);
     EXPECT_TRUE(shown("/Menu/Loading"));
     ASSERT_GT(step_until_scene("1", 60), 0);

@@ -52,10 +52,12 @@ TEST_F(MenuRun, FirstRunConsentMenuAndLevelThroughPresses) {
         {"t": 0.5, "press": "/FirstRun/Consent/Box/Agree"},
         {"t": 5.0, "press": "/Menu/Languages/Box/English"},
         {"t": 5.5, "press": "/Menu/MainPanel/Play"},
-        {"t": 6.0, "press": "/Menu/MissionSelection/Box/Play"}
+        {"t": 6.0, "press": "/Menu/MissionSelection/Mission1/Open"},
+        {"t": 6.5, "press": "/Menu/LevelSelection/List/Level01/Open"},
+        {"t": 7.0, "press": "/Menu/WeaponSelection/Box/Play"}
     ])");
     const bv::test::ChildRun run =
-        bv::test::run_brenvale({"run", "--scene", "first_run", "--seconds", "8", "--input", path("input.json"),
+        bv::test::run_brenvale({"run", "--scene", "first_run", "--seconds", "9", "--input", path("input.json"),
                                 "--trace", path("trace.jsonl"), "--data-dir", path("data")},
                                dir_);
     ASSERT_EQ(run.status, 0) << run.err;
