@@ -27,6 +27,7 @@
 #include "game/level/level_record_rules.h"
 #include "game/promotion/promotion_deployment.h"
 #include "game/menus/language_file.h"
+#include "game/store/purchase_meta.h"
 
 namespace bv {
 namespace {
@@ -217,6 +218,8 @@ private:
                 if (c.type_name == "Spawner") check_spawner(where, c.fields);
                 if (c.type_name == "WeaponController") check_weapon_holder(where, c.fields);
                 if (c.type_name == "WeaponLauncher") check_launcher(where, c.fields);
+                if (c.type_name == "purchase_meta")
+                    for (const std::string& problem : game::purchase_meta::problems(c.fields)) error(where + problem);
                 if (game::has_price_rules(c.type_name))
                     for (const std::string& problem : game::price_problems(c.type_name, c.fields)) error(where + problem);
             }

@@ -18,6 +18,7 @@
 #include "engine/core/math.h"
 #include "engine/core/output_file.h"
 #include "engine/core/statics.h"
+#include "engine/services/analytics.h"
 #include "engine/services/platform.h"
 #include "engine/world/ui/button.h"
 
@@ -525,6 +526,7 @@ void prepare_run(Engine& engine, const HarnessOptions& options) {
         } catch (const std::runtime_error& e) {
             throw HarnessError(std::string("cannot open the settings store: ") + e.what());
         }
+        analytics(engine).set_file(analytics_file(dir));
     }
     if (options.dev) {
         set_dev_build(true);

@@ -44,8 +44,10 @@ void register_game_types(bv::TypeRegistry& registry) {
     register_enemy_types(registry);
     register_promotion_types(registry);
     register_menu_types(registry);
+    register_store_types(registry);
     register_armory_types(registry);
     register_selection_types(registry);
+    register_analytics_types(registry);
 }
 
 }  // namespace game

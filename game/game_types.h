@@ -18,6 +18,8 @@ void register_combat_types(bv::TypeRegistry& registry);
 void register_enemy_types(bv::TypeRegistry& registry);
 void register_promotion_types(bv::TypeRegistry& registry);
 void register_menu_types(bv::TypeRegistry& registry);
+void register_store_types(bv::TypeRegistry& registry);
 void register_armory_types(bv::TypeRegistry& registry);
 void register_selection_types(bv::TypeRegistry& registry);
+void register_analytics_types(bv::TypeRegistry& registry);
 }  // namespace game

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_launchers  # noqa: E402  (the launcher holder and its HUD)
+import analytics_placement  # noqa: E402
 import weapon_models  # noqa: E402  (the two rifles)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -296,6 +297,7 @@ def small_dialog(name, title, line, buttons, extra=()):
 
 
 def panels():
+    import store_panel  # it lays itself out with the helpers above
     box = lambda name: "@/HUD/%s" % name
     return [
         dialog("PausePanel", (480, 340), [
@@ -311,6 +313,7 @@ def panels():
             label("Line2", "Steady your aim and try again!", (0, 20), (520, 36), 22, LIGHT),
             button("Home", "HOME", (-120, -110), (210, 72), GREY_BTN, [call("home_btn_pressed")]),
             button("Restart", "RETRY", (120, -110), (210, 72), BLUE_BTN, [call("restart_btn_pressed")], default=True),
+            button("Buy", "STORE", (0, -38), (280, 54), ORANGE_BTN, [call("buy_button_pressed")], font=26),
         ]),
         small_dialog("RewardPanel", "REWARD!", "Supplies for reaching a new level", [
             button("Ok", "OK", (0, -110), (200, 64), GREEN_BTN, [call("reward_okay_pressed")], default=True, cancel=True)], [
@@ -336,12 +339,7 @@ def panels():
         small_dialog("ShareAddedCoins", "THANK YOU", "100 coins added for sharing.", [
             button("Ok", "OK", (0, -100), (200, 64), GREEN_BTN, [call("ok_pressed_share_added_coins")], default=True,
                    cancel=True)]),
-        small_dialog("NecPanel", "COIN PACKS", "Coin packs are not on sale yet.", [
-            button("Close", "CLOSE", (0, -100), (200, 64), GREY_BTN, [show(box("NecPanel"), False)], cancel=True)]),
-        # Stands in for the store until it is part of the level: it must at least lead back.
-        small_dialog("StorePanel", "STORE", "The store is closed for now.", [
-            button("Back", "BACK", (0, -100), (200, 64), GREY_BTN,
-                   [show(box("StorePanel"), False), show(box("Ingame"), True)], cancel=True)]),
+        *store_panel.level_panels(),
         loading_panel(HUD + "/Loading"),
     ]
 
@@ -694,7 +692,7 @@ def scene():
 # half-way, all of it at the end.
 POPUP_CURVE = {"keys": [[0, 0.02], [0.6, 0.08], [0.9, 0.4], [1, 1]]}
 POPUP_BOXES = ["PausePanel", "LevelComplete", "LevelFailed", "RewardPanel", "RatePanel", "SharePanel",
-               "DoubledPanel", "AddedCoinsPanel", "NecPanel", "StorePanel"]
+               "DoubledPanel", "AddedCoinsPanel"]
 
 
 def find_child(o, name):
@@ -835,7 +833,8 @@ def main():
     path = os.path.join(ROOT, "content", "scenes", "1.json")
     with open(path, "w") as f:
         import menu_ads
-        json.dump(add_languages(menu_ads.add_to_level(add_presentation(scene()))), f, indent=1, ensure_ascii=False)
+        json.dump(analytics_placement.place_level(add_languages(menu_ads.add_to_level(add_presentation(scene())))),
+                  f, indent=1, ensure_ascii=False)
         f.write("\n")
     print("scenes/1.json")
     weapon_models.write_materials(ROOT)

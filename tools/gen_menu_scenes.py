@@ -14,11 +14,13 @@ import json
 import os
 import sys
 
+import analytics_placement
 import gen_level_scene as ui
 import gen_promotion
 import menu_ads
 import menu_selection
 import menu_texts
+import store_panel
 import menu_weapons
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -153,12 +155,7 @@ def question_panels():
             ui.button("Rate", "RATE", (-130, -90), (220, 68), ui.GREEN_BTN, [menu_call("rate_us_btn_pressed")], default=True),
             ui.button("Close", "CLOSE", (130, -90), (220, 68), ui.GREY_BTN, [menu_call("close_main_menu_pressed")],
                       cancel=True)]),
-        small("StorePanel", "STORE", "The store is closed for now.", [
-            ui.button("Close", "CLOSE", (0, -90), (220, 68), ui.GREY_BTN, [hide("@/Menu/StorePanel")], default=True,
-                      cancel=True)]),
-        small("NecPanel", "COIN PACKS", "Coin packs are not on sale yet.", [
-            ui.button("Close", "CLOSE", (0, -90), (220, 68), ui.GREY_BTN, [hide("@/Menu/NecPanel")], default=True,
-                      cancel=True)]),
+        *store_panel.menu_panels(),
     ]
 
 
@@ -184,6 +181,7 @@ def main_menu():
     children = [
         backdrop,
         main_panel(),
+        store_panel.menu_header(),
         settings_panel(),
         languages_panel(),
         menu_selection.mission_panel(),
@@ -256,7 +254,7 @@ def write(root, name, scene):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else ROOT
     write(root, "first_run", menu_ads.add_to_first_run(first_run()))
-    write(root, "main_menu", menu_ads.add_to_menu(main_menu()))
+    write(root, "main_menu", analytics_placement.place_menu(menu_ads.add_to_menu(main_menu())))
     for rel in menu_texts.write_language_files(root):
         print(rel)
     menu_weapons.write_textures(root)

@@ -7,11 +7,14 @@
                                       kept across scenes), placed by the first-run scene
 
 The hosts are this build's deployment data; the settings "promotion_local_host",
-"promotion_global_host" and "promotion_country_url" override them at run time.
+"promotion_global_host" and "promotion_country_url" override them at run time, and the
+setting "analytics_url" the analytics endpoint.
 Standard library only; the output is committed. Run:  python3 tools/gen_promotion.py
 """
 import json
 import os
+
+import store_panel
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -22,6 +25,8 @@ LOCAL_HOST = ""
 GLOBAL_HOST = ""
 COUNTRY_URL = ""
 COUNTRY_MEMBER = "country_name"
+# Where the analytics service posts its batches (https); empty, nothing is sent.
+ANALYTICS_URL = ""
 
 # The store identities every store, rate, privacy and more-games button is built from, and the
 # page behind the house ads' privacy and sponsored markers (the ad network's published policy).
@@ -65,6 +70,7 @@ def deployment():
         "global_host": GLOBAL_HOST,
         "country_url": COUNTRY_URL,
         "country_member": COUNTRY_MEMBER,
+        "analytics_url": ANALYTICS_URL,
         "accounts": [{"code": account_code(n), "home": "local" if n < LOCAL_ACCOUNTS else "global"}
                      for n in range(ACCOUNTS)],
         "store": STORE,
@@ -84,7 +90,7 @@ def ads_obj():
             "how_many_inst_games_have_to_fetch": 4,
             "total_inst_ads": 8,
             "total_native_ads": 5,
-        }}],
+        }}, store_panel.coin_pack_seller()],
     }}
 
 

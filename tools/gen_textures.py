@@ -293,6 +293,117 @@ def rifle_camo(u, v):
     return r, g, b, 1.0
 
 
+# --- Store pictures: item cards, tabs and the coin packs ------------------------------------
+
+def store_card(u, v):
+    """The back of an item card: a dark rounded panel with a lighter band at the top."""
+    d = rounded_box(u, v, 0.49, 0.49, 0.08)
+    if d > 0:
+        return CLEAR
+    if d > -0.012:
+        return hex_color("#5b6b82")
+    shade = 0.16 + 0.10 * max(0.0, 1.0 - v * 2.5)
+    return (shade * 0.8, shade * 0.95, shade * 1.25, 1.0)
+
+
+def store_highlight(u, v):
+    """A gold frame with a soft glow outside, clear inside: the chosen card or tab."""
+    d = rounded_box(u, v, 0.47, 0.47, 0.09)
+    if abs(d) < 0.014:
+        return hex_color("#ffd23a")
+    if 0 < d < 0.03:
+        return (1.0, 0.82, 0.25, 0.6 * (1.0 - d / 0.03))
+    return CLEAR
+
+
+def store_tab(u, v):
+    """A category tab: rounded on the left, square where it meets the pages on the right."""
+    qx = max(0.0, 0.24 - u)
+    qy = max(0.0, abs(v - 0.5) - 0.26)
+    left = math.hypot(qx, qy) > 0.22 and u < 0.24
+    if left or u > 0.99 or v < 0.04 or v > 0.96:
+        return CLEAR
+    shade = 1.0 - 0.2 * v
+    return (shade, shade, shade, 1.0)
+
+
+def store_item_medic(u, v):
+    """A medic case: red case with a handle, a white plate and a red cross."""
+    if 0.30 < u < 0.70 and 0.14 < v < 0.30 and not (0.37 < u < 0.63 and 0.19 < v < 0.30):
+        return hex_color("#8a1d1d")
+    d = rounded_box(u, v * 1.0 + 0.06, 0.40, 0.30, 0.07)
+    if d > 0:
+        return CLEAR
+    if d > -0.02:
+        return hex_color("#8a1d1d")
+    plate = rounded_box(u, v + 0.06, 0.20, 0.20, 0.04)
+    if plate < 0:
+        x, y = abs(u - 0.5), abs(v + 0.06 - 0.5)
+        if (x < 0.055 and y < 0.15) or (y < 0.055 and x < 0.15):
+            return hex_color("#e3262b")
+        return WHITE
+    return hex_color("#d23a3a") if v > 0.5 else hex_color("#e24a45")
+
+
+def store_item_air_strike(u, v):
+    """A jet diving over an orange sun, with a gun sight's cross."""
+    x, y = (u - 0.5) / 0.8 + 0.5, (v - 0.5) / 0.8 + 0.5
+    if in_polygon(x, y, PLANE):
+        return hex_color("#eef2f6")
+    r = math.hypot(u - 0.5, v - 0.5)
+    if abs(r - 0.44) < 0.015 or (r < 0.44 and (abs(u - 0.5) < 0.008 or abs(v - 0.5) < 0.008)):
+        return hex_color("#ffd23a")
+    if r < 0.40:
+        t = r / 0.40
+        return (0.95, 0.55 - 0.25 * t, 0.15, 1.0)
+    return CLEAR
+
+
+VEST = [(0.22, 0.10), (0.38, 0.10), (0.50, 0.22), (0.62, 0.10), (0.78, 0.10), (0.90, 0.32),
+        (0.86, 0.90), (0.14, 0.90), (0.10, 0.32)]
+
+
+def store_item_armour(u, v):
+    """A body-armour vest with two steel plates."""
+    if not in_polygon(u, v, VEST):
+        return CLEAR
+    for cx in (0.33, 0.67):
+        if rounded_box(u - cx + 0.5, v - 0.56 + 0.5, 0.13, 0.22, 0.04) < 0:
+            return hex_color("#9cc2ec") if u < cx else hex_color("#6f9fd6")
+    if abs(v - 0.84) < 0.02:
+        return hex_color("#2d3a28")
+    return hex_color("#4a5a3a") if u < 0.5 else hex_color("#3e4d31")
+
+
+def store_coin_pack(u, v):
+    """A stack of gold coins with one standing in front."""
+    front = math.hypot(u - 0.62, v - 0.56)
+    if front < 0.30:
+        if front > 0.25:
+            return hex_color("#c98a00")
+        if abs(u - 0.62) < 0.035 and abs(v - 0.56) < 0.14:
+            return hex_color("#c98a00")
+        return hex_color("#ffd23a")
+    for i in range(5):
+        cy = 0.80 - 0.09 * i
+        e = ((u - 0.32) / 0.24) ** 2 + ((v - cy) / 0.07) ** 2
+        if e < 1.0:
+            return hex_color("#ffd23a") if e < 0.6 else hex_color("#c98a00")
+    return CLEAR
+
+
+def store_textures():
+    return [
+        ("store_card", 192, 192, store_card),
+        ("store_highlight", 192, 192, store_highlight),
+        ("store_tab", 256, 96, store_tab),
+        ("store_item_medic", 192, 192, store_item_medic),
+        ("store_item_air_strike", 192, 192, store_item_air_strike),
+        ("store_item_armour", 192, 192, store_item_armour),
+        ("store_coin_pack", 192, 192, store_coin_pack),
+    ]
+
+
 TEXTURES = [
     ("ring_face", 512, 512, ring_face),
     ("scope_overlay", 512, 512, scope_overlay),
@@ -316,7 +427,7 @@ TEXTURES = [
 def main():
     import tex_selection  # the menu's mission and level buttons
     os.makedirs(OUT, exist_ok=True)
-    for name, w, h, shade in TEXTURES + tex_selection.TEXTURES:
+    for name, w, h, shade in TEXTURES + store_textures() + tex_selection.TEXTURES:
         write_png(name, w, h, render(w, h, shade))
         print("textures/%s.png %dx%d" % (name, w, h))
 

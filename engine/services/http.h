@@ -1,4 +1,5 @@
-// HTTPS GET requests for the game (promotion lists, pictures, the country look-up). Requests run
+// HTTPS requests for the game (promotion lists, pictures, the country look-up: GET; analytics
+// batches: POST). Requests run
 // on a few worker threads over libcurl and are awaited by routines on the main thread:
 //     HttpResponse r = co_await http_get(engine(), url);
 // Only https is spoken, redirects included; TLS peers are verified; there are connect and total
@@ -14,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -35,6 +37,9 @@ struct HttpOptions {
     // Runs on the worker after a successful transfer (decoding a picture there keeps it off the
     // main thread). It may fill `payload`; returning false fails the request with its `error`.
     std::function<bool(HttpResponse&)> on_worker;
+    // Set: the request is a POST of this body with this content type.
+    std::optional<std::string> post_body;
+    std::string content_type = "application/json";
 };
 
 struct HttpResponse {
@@ -80,7 +85,8 @@ public:
     // a limit as the request asked.
     void cap_timeouts(long connect_ms, long total_ms);
 
-    // Queues a GET; the request runs as soon as a worker is free.
+    // Queues a GET (a POST when the options carry a body); the request runs as soon as a worker
+    // is free.
     std::shared_ptr<HttpRequest> get(std::string url, HttpOptions options = {});
 
     // Writes the trace lines of requests finished since the last call (main thread).

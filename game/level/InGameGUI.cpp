@@ -19,6 +19,7 @@
 #include "game/level/scene_lookup.h"
 #include "game/level/store_item_controller.h"
 #include "game/progression/progress_keys.h"
+#include "game/store/store_selection.h"
 #include "game/weapon/ring_score.h"
 
 namespace game {
@@ -192,6 +193,7 @@ void InGameGUI::awake() {
 void InGameGUI::start() {
     bv::Engine& e = engine();
     time_script = e.find_object_of_type<time_controller>();
+    store_script = get_component<store_selection>();
     level_no = GameManager::level_no;
 
     if (bv::GameObject* o = e.find_with_tag("store_item_controller")) store_controller = o;

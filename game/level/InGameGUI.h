@@ -23,6 +23,8 @@ namespace game {
 // 01:30, 59.8 s reads 01:00); negative times read 00:00.
 [[nodiscard]] std::string format_time(float seconds);
 
+class store_selection;
+
 class InGameGUI : public bv::Component {
     BV_COMPONENT(InGameGUI)
 
@@ -104,7 +106,7 @@ class InGameGUI : public bv::Component {
     int total_medic_packs = 0;
     bv::Ref<bv::GameObject> store_controller;  // the consumable controller's object
     int shield_value = 0;
-    bv::Ref<bv::GameObject> store_script;  // the store's object, when it shares the HUD's
+    bv::Ref<store_selection> store_script;  // the store, when it sits on the HUD's own object
     int last_saved_missile_count = 0;
     int store_random_help_index = 0;
     bv::Ref<bv::GameObject> ads_obj;

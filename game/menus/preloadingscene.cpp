@@ -52,7 +52,7 @@ void preloadingscene::start() {
     std::vector<bv::GameObject*> displays;
     for (const auto& o : e.objects())
         if (o->active_in_hierarchy() && component_named(*o, "show_values")) displays.push_back(o.get());
-    for (bv::GameObject* o : displays) send_to(*o, "show_values");
+    for (bv::GameObject* o : displays) send_to(*o, "show");
 
     async_operation_ = bv::SceneManager::of(e).load_scene_async(kMenuScene);
     async_operation_->set_allow_activation(false);

@@ -2,6 +2,7 @@
 #include "game/game_types.h"
 #include "game/promotion/Get_Data_From_Server.h"
 #include "game/promotion/can_enable.h"
+#include "game/promotion/coin_pack_seller.h"
 #include "game/promotion/read_date.h"
 #include "game/promotion/reward_video_interface.h"
 #include "game/promotion/BannerHandlerScript.h"
@@ -24,6 +25,7 @@ void register_promotion_types(bv::TypeRegistry& registry) {
     registry.add<read_date>();
     registry.add<can_enable>();
     registry.add<reward_video_interface>();
+    registry.add<coin_pack_seller>();
     // The house ads and the store links.
     registry.add<Custom_Interstitial>();
     registry.add<custom_banner_timer>();

@@ -62,13 +62,14 @@ HttpsServer::HttpsServer() : impl_(std::make_unique<Impl>()) {
     if (!s.is_valid()) throw std::runtime_error("the test HTTPS server could not load its certificate");
     s.set_read_timeout(5, 0);
     s.set_write_timeout(5, 0);
-    s.Get(".*", [this](const httplib::Request& req, httplib::Response& res) {
+    auto answer = [this](const httplib::Request& req, httplib::Response& res) {
         ++answering_;
         Route route;
         bool found = false;
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(req.path);
+            if (req.method == "POST") posted_.push_back(req.body);
             if (auto it = routes_.find(req.path); it != routes_.end()) {
                 route = it->second;
                 found = true;
@@ -92,7 +93,9 @@ HttpsServer::HttpsServer() : impl_(std::make_unique<Impl>()) {
             res.set_content(route.body, route.content_type.c_str());
         }
         --answering_;
-    });
+    };
+    s.Get(".*", answer);
+    s.Post(".*", answer);
     port_ = s.bind_to_any_port("127.0.0.1");
     if (port_ <= 0) throw std::runtime_error("the test HTTPS server could not bind 127.0.0.1");
     thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
@@ -128,6 +131,11 @@ void HttpsServer::clear() {
 std::vector<std::string> HttpsServer::requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
+}
+
+std::vector<std::string> HttpsServer::posted() const {
+    std::lock_guard lock(mutex_);
+    return posted_;
 }
 
 Route text_route(std::string body, std::string content_type) {

@@ -1,7 +1,7 @@
 // A real HTTPS server on 127.0.0.1 for network tests and benchmarks (cpp-httplib over OpenSSL),
 // with a certificate made for it on first use (openssl command line, a self-signed certificate
 // for IP 127.0.0.1 that the client is told to trust). Routes are set per test: a body, a status,
-// a redirect, a stall. Never listens on anything but the loopback address.
+// a redirect, a stall; GET and POST are answered alike. Never listens on anything but the loopback address.
 #pragma once
 
 #include <atomic>
@@ -47,6 +47,8 @@ public:
 
     // Paths asked for so far, in order of arrival.
     [[nodiscard]] std::vector<std::string> requests() const;
+    // Bodies of the POST requests so far, in order of arrival (each also counts in requests()).
+    [[nodiscard]] std::vector<std::string> posted() const;
     // Requests being answered right now (a stalled one counts until it answers).
     [[nodiscard]] int answering() const { return answering_.load(); }
 
@@ -61,6 +63,7 @@ private:
     std::map<std::string, Route> routes_;
     std::unique_ptr<Route> fallback_;
     std::vector<std::string> requests_;
+    std::vector<std::string> posted_;
 };
 
 // Routes by what they do.

@@ -77,7 +77,9 @@ TEST(price_rules, EachAuthoringFaultIsNamedWithItsField) {
 // The fields of the first component of that type in a scene document.
 bv::Json* fields_of(bv::Json& node, const std::string& type) {
     if (node.is_object()) {
-        if (node.value("type", "") == type && node.contains("fields")) return &node["fields"];
+        // A component's "type" is its type name; a field of that name (a counter's) is a number.
+        if (auto t = node.find("type"); t != node.end() && t->is_string() && *t == type && node.contains("fields"))
+            return &node["fields"];
         for (auto& [key, child] : node.items())
             if (bv::Json* found = fields_of(child, type)) return found;
     } else if (node.is_array()) {
