@@ -233,6 +233,12 @@ def soldier_clips():
 
 # --- Projectiles and effects ------------------------------------------------------------------
 
+# The rifle's aim ray passes through this layer. Projectiles in flight carry their trigger on
+# it, so a bullet crossing the line of sight never catches the player's shot; their meshes are
+# children on the ordinary layer and are drawn as before.
+PASS_THROUGH_LAYER = 9
+
+
 def projectile_body():
     # A kinematic body, so the player's collider passing through the trigger is reported.
     return [{"type": "SphereCollider", "fields": {"is_trigger": True, "radius": 0.15}},
@@ -241,7 +247,7 @@ def projectile_body():
 
 def enemy_bullet():
     return {"root": {
-        "name": "EnemyBullet", "tag": "enemy_bullet",
+        "name": "EnemyBullet", "tag": "enemy_bullet", "layer": PASS_THROUGH_LAYER,
         "components": [{"type": "enemy_bullet_mover"}, *projectile_body(),
                        # Each bullet carries its own report, heard as it leaves the muzzle. The sound
                        # setting comes first, so the source is muted before it starts on waking.
@@ -253,7 +259,7 @@ def enemy_bullet():
 
 def enemy_rocket():
     return {"root": {
-        "name": "EnemyRocket", "tag": "enemy_rocket",
+        "name": "EnemyRocket", "tag": "enemy_rocket", "layer": PASS_THROUGH_LAYER,
         "components": [
             {"type": "enemy_bullet_mover", "fields": {"is_rocket": True, "damage": 10}},
             {"type": "Damage", "fields": {"Effect": "@template:rocket_blast", "Damage": 20, "is_rocket": True}},

@@ -20,6 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import gen_textures  # noqa: E402  (shares the picture writer)
+import gen_enemies  # noqa: E402  (the layer the aim passes through)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
@@ -76,7 +77,7 @@ def flying_body(radius):
 
 def player_rocket():
     return {"root": {
-        "name": "PlayerRocket", "tag": "Bullet",
+        "name": "PlayerRocket", "tag": "Bullet", "layer": gen_enemies.PASS_THROUGH_LAYER,
         "components": [
             {"type": "Damage", "fields": {"Effect": "@template:rocket_blast", "Damage": ROCKET_DAMAGE,
                                           "Explosive": True, "ExplosionRadius": 8, "ExplosionForce": 800,
@@ -95,7 +96,7 @@ def player_rocket():
 
 def player_round():
     return {"root": {
-        "name": "PlayerRound", "tag": "Bullet",
+        "name": "PlayerRound", "tag": "Bullet", "layer": gen_enemies.PASS_THROUGH_LAYER,
         "components": [
             {"type": "Damage", "fields": {"Damage": ROUND_DAMAGE}},
             {"type": "MoverMissile", "fields": {"Speed": ROUND_SPEED / FIXED_STEP, "SpeedMax": ROUND_SPEED / FIXED_STEP,
@@ -116,7 +117,7 @@ def launcher_muzzle():
 
 def launcher_case():
     return {"root": {
-        "name": "Case",
+        "name": "Case", "layer": gen_enemies.PASS_THROUGH_LAYER,
         "components": [{"type": "BoxCollider", "fields": {"size": [0.03, 0.03, 0.08]}},
                        {"type": "RigidBody", "fields": {"mass": 0.02}}],
         "children": [mesh("Brass", [0, 0, 0], [0.03, 0.08, 0.03], "launcher_brass", kind="cylinder",

@@ -402,7 +402,8 @@ def hud():
     }
     sp = p + "StartPanel/Box/"
     starter = {
-        "prefabs_enemy_objs": ["@template:enemy_soldier", "@template:target_board", "@template:blocker"],
+        "prefabs_enemy_objs": ["@template:enemy_soldier", "@template:target_board", "@template:blocker",
+                               "@template:enemy_paratrooper", "@template:gun_nest"],
         "env_array": [None] + ["@template:env_level_%d" % n for n in range(1, LEVELS + 1)],
         "env_array_pos": [None] + ["@/Placements/Origin"] * LEVELS,
         "level_show_text": sp + "LevelText",

@@ -13,6 +13,8 @@ import json
 import math
 import os
 
+import level_enemies
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, "content")
 
@@ -139,6 +141,16 @@ WAVES = {6: (1, 0, 4), 7: (1, 0, 5), 8: (2, 0, 5), 9: (2, 0, 6), 10: (2, 1, 6)}
 NO_WAVES = (0, 0, 4)
 # Levels whose last wave brings the air strike down on it.
 AIR_STRIKE_AFTER_WAVES = {9, 10}
+# Paratroopers, walkers and gun nests by level; none in the first ten.
+PARATROOPERS, WALKERS, GUN_NESTS = {}, {}, {}
+# Levels 11 to 90 from the enemy curve of each mission (tools/level_enemies.py).
+for _n, _e in level_enemies.all_levels(11, LEVEL_COUNT).items():
+    SOLDIERS[_n] = _e["soldiers"]
+    if _e["waves"]:
+        WAVES[_n] = (_e["waves"], _e["wait"], _e["wave_max"])
+        if _e["strike"]:
+            AIR_STRIKE_AFTER_WAVES.add(_n)
+    PARATROOPERS[_n], WALKERS[_n], GUN_NESTS[_n] = _e["para"], _e["walkers"], _e["nests"]
 
 
 # A patrol vehicle walking a path behind the boards in some levels: (speed, back_and_forth).
@@ -192,11 +204,17 @@ def soldier_places(row, count):
 
 
 def soldier_spawns(level, row, first_slot):
-    """Spawn points, level elements and destination points of the level's soldiers."""
+    """Spawn points, level elements and destination points of the level's soldiers, then of its
+    paratroopers and gun nests, all on the places out to the sides. Waves take the first points,
+    so there are at least as many side places as the largest wave."""
+    kinds = [SOLDIER] * SOLDIERS.get(level, 0) + [level_enemies.PARATROOPER] * PARATROOPERS.get(level, 0)
+    # Nests go furthest back, behind the soldiers.
+    kinds += [level_enemies.GUN_NEST] * GUN_NESTS.get(level, 0)
+    assert len(kinds) - GUN_NESTS.get(level, 0) >= WAVES.get(level, NO_WAVES)[2] - 1 or level not in WAVES, level
     spawns, elements, dests = [], [], []
-    for k, (x, z) in enumerate(soldier_places(row, SOLDIERS.get(level, 0))):
+    for k, (x, z) in enumerate(soldier_places(row, len(kinds))):
         spawns.append({"name": "Spawn%d" % (first_slot + k), "position": [x, 0, z]})
-        elements.append(SOLDIER)
+        elements.append(kinds[k])
         dests.append({"name": "Dest%d" % k, "position": [x, 0, z]})
     return spawns, elements, dests
 
@@ -381,6 +399,7 @@ def env_template(level, row):
         *presentation_props(level, far),
         wave_spawner(level),
         *patrol(level, row),
+        *level_enemies.walkers(level, row, WALKERS.get(level, 0)),
     ]
     return {"root": {
         "name": name, "tag": "env",
@@ -552,6 +571,7 @@ def main():
     write("templates/blocker.json", blocker())
     write("templates/board_hit_effect.json", board_hit_effect())
     write("templates/enemy_hint.json", enemy_hint())
+    write("templates/gun_nest.json", level_enemies.gun_nest())
     for name, doc in ANIMS.items():
         write("anims/%s.json" % name, doc)
     write("animators/rifle_arms.json", ARMS)

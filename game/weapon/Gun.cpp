@@ -13,6 +13,7 @@
 #include "engine/world/physics/rigid_body.h"
 #include "engine/world/scene/camera.h"
 #include "engine/world/ui/slider.h"
+#include "game/enemies/enemy_controller.h"
 #include "game/level/InGameGUI.h"
 #include "game/progression/game_data.h"
 #include "game/weapon/FPSController.h"
@@ -505,10 +506,19 @@ void Gun::this_is_golden_shot() { is_golden_bullet = true; }
 void Gun::make_true_late_update() { start_late_update = true; }
 void Gun::make_false_late_update() { start_late_update = false; }
 
+// Every shot alarms the soldiers standing in the level, so a wave that arrives later is alarmed by
+// the next shot; the announcer says "spotted" only when the shot reached a soldier not known to be
+// firing already, not at every shot of the level (and never in a level without soldiers). A
+// paratrooper opens fire when it lands, whatever the alarm, so it is not announced here.
 void Gun::alarm_enemies() {
     bv::Engine& e = engine();
-    for (bv::GameObject* soldier : e.find_all_with_tag("enemy_soldier")) send_to(*soldier, "start_shooting");
-    send_to_tag("interactive_sound", "play_you_spotted");
+    bool newly_alarmed = false;
+    for (bv::GameObject* soldier : e.find_all_with_tag("enemy_soldier")) {
+        const enemy_controller* c = soldier->get_component<enemy_controller>();
+        if (!c || (c->is_running && !c->is_paratrooper && !c->is_dead)) newly_alarmed = true;
+        send_to(*soldier, "start_shooting");
+    }
+    if (newly_alarmed) send_to_tag("interactive_sound", "play_you_spotted");
 }
 
 void Gun::play_sound(const bv::Asset<bv::AudioClip>& sound) {

@@ -69,10 +69,29 @@ Played play_level(int level, const Play& setup = {}) {
     return out;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Every level in the plain build. The sanitized build, several times slower, plays a sample with
+// every kind of enemy in it: each mission's first and last levels and every third one between.
+bool played_in_this_build(int level) { return !kSanitized || level % 3 == 0 || (level - 1) % 30 == 0; }
+
 TEST(Autoplayer, WinsEveryShippedLevelWithAFixedSeed) {
     // The wall clock only times the run for the log; nothing asserts on it.
     const auto started = std::chrono::steady_clock::now();
+    int played = 0;
     for (int level = 1; level <= 90; ++level) {
+        if (!played_in_this_build(level)) continue;
+        ++played;
         const Played p = play_level(level);
         ASSERT_TRUE(p.result.has_value()) << "level " << level << " did not end";
         EXPECT_TRUE(p.result->won) << "level " << level << ": " << p.result->score << "/" << p.result->required;
@@ -80,8 +99,7 @@ TEST(Autoplayer, WinsEveryShippedLevelWithAFixedSeed) {
         EXPECT_GT(p.result->coins, 0) << "level " << level;
         EXPECT_GE(p.result->stars, 1) << "level " << level;
         EXPECT_GE(p.steady, 1) << "level " << level;
-        // Soldiers stand in the first ten levels so far; the later ones are targets only.
-        if (level <= 10) EXPECT_GE(p.soldiers, 1) << "level " << level << " has soldiers to survive";
+        EXPECT_GE(p.soldiers, 1) << "level " << level << " has soldiers to survive";
         for (const Autoplayer::Shot& s : p.shots) EXPECT_GE(s.ring, 1) << "level " << level << " shot " << s.number;
         // A perfect round earns every star: each level lets all four be won.
         EXPECT_EQ(p.result->stars, 4) << "level " << level;
@@ -91,7 +109,7 @@ TEST(Autoplayer, WinsEveryShippedLevelWithAFixedSeed) {
         EXPECT_EQ(said, std::vector<std::string>{}) << "level " << level;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("[ note     ] 90 levels played headless in %.1f s of wall time\n", wall);
+    std::printf("[ note     ] %d levels played headless in %.1f s of wall time\n", played, wall);
 }
 
 TEST(Autoplayer, AFirstTimePlayerRunsTheTutorialToItsShootStepAndTheShotEndsIt) {

@@ -118,7 +118,7 @@ TEST_F(CheckCopy, EachBreakageIsReportedWithFileAndPath) {
          "scenes/1.json: render: field 'fog_density'"},
         {"template index past the list", "templates/env_level_47.json",
          [](Json& j) { record_of(j)["level_elements"].push_back(7); },
-         "templates/env_level_47.json: component array_start_pos: level_elements[12] 7: past the 3 templates of "
+         "templates/env_level_47.json: component array_start_pos: level_elements[18] 7: past the 5 templates of "
          "prefabs_enemy_objs"},
         {"template slot left empty", "scenes/1.json", [](Json& j) { starter_of(j)["prefabs_enemy_objs"][2] = nullptr; },
          "] 2: prefabs_enemy_objs[2] holds no template"},

@@ -19,6 +19,10 @@
 #include "engine/world/scene/render_settings.h"
 #include "engine/world/ui/button.h"
 #include "engine/world/ui/text.h"
+#include "game/enemies/enemy_controller.h"
+#include "game/enemies/enemy_spawner.h"
+#include "game/enemies/enemy_weapon_controller.h"
+#include "game/enemies/move_btmlinear_pts.h"
 #include "game/level/GameManager.h"
 #include "game/level/InGameGUI.h"
 #include "game/level/array_start_pos.h"
@@ -190,6 +194,81 @@ TEST_F(level1_content, EachOfTheNinetyLevelsBuildsItsOwnRecordAndPastThemLevelOn
         EXPECT_EQ(GameManager::level_no, c.built);
         EXPECT_EQ(log.contains("level number is greater than what we have made"), c.logged);
         EXPECT_EQ(text("/HUD/StartPanel/Box/RequireText"), std::to_string(record().require_score));
+    }
+}
+
+// Every level puts soldiers in the field; from level 11 on the enemies follow one curve per
+// mission: more of them at the end of a mission than at its start, and each mission opening a
+// little easier than the last one ended. Wave soldiers appear on the first spawn points, which
+// must be places out to the sides: a wave landing on a board's point would stand in its way.
+TEST_F(level1_content, EveryLevelFieldsSoldiersAndWavesNeverArriveOnABoard) {
+    std::vector<int> threat(91, 0);
+    for (int level = 1; level <= 90; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        load(level);
+        const array_start_pos& r = record();
+        const int soldiers = static_cast<int>(engine.find_all_with_tag("enemy_soldier").size());
+        const int nests = static_cast<int>(engine.find_objects_of_type<enemy_weapon_controller>().size());
+        const std::vector<enemy_spawner*> spawners = engine.find_objects_of_type<enemy_spawner>();
+        ASSERT_EQ(spawners.size(), 1u);
+        const enemy_spawner& waves = *spawners[0];
+        EXPECT_GE(soldiers, 1);
+        std::vector<bv::Vec3> boards;
+        for (const bv::GameObject* b : engine.find_all_with_tag("shooting_target"))
+            boards.push_back(b->transform().position());
+        if (waves.max_waves > 0) {
+            ASSERT_GE(static_cast<int>(r.array_enemy_pos.size()), waves.max_of_wave - 1);
+            for (int i = 0; i < waves.max_of_wave - 1; ++i) {
+                const bv::Vec3 p = r.array_enemy_pos[static_cast<std::size_t>(i)]->transform().position();
+                for (const bv::Vec3& b : boards) EXPECT_GT(std::abs(p.x - b.x), 3.0f) << "spawn point " << i;
+            }
+        }
+        // Soldiers a player meets: those standing, the largest waves, and a nest counts double
+        // (it fires from the start and cannot be silenced).
+        threat[static_cast<std::size_t>(level)] = soldiers + waves.max_waves * (waves.max_of_wave - 1) + 2 * nests;
+    }
+    for (int first : {11, 31, 61}) {
+        const int last = first == 11 ? 30 : first + 29;
+        EXPECT_GT(threat[static_cast<std::size_t>(last)], threat[static_cast<std::size_t>(first)])
+            << "levels " << first << "-" << last;
+        for (int level = first + 1; level <= last; ++level)
+            EXPECT_GE(threat[static_cast<std::size_t>(level)], threat[static_cast<std::size_t>(level - 1)])
+                << "level " << level;
+    }
+    EXPECT_LT(threat[31], threat[30]) << "a new mission opens easier";
+    EXPECT_LT(threat[61], threat[60]) << "a new mission opens easier";
+    EXPECT_GE(threat[11], threat[10]) << "the curve goes on from the first ten levels";
+    EXPECT_GT(threat[90], threat[30]);
+}
+
+// Once play starts, the walkers pace their flank and the paratroopers come down out to the
+// sides: neither crosses the boards' fan, and the paratroopers land and open fire on their own.
+TEST_F(level1_content, WalkersPaceTheirFlankAndParatroopersLandOutToTheSides) {
+    load(60);
+    std::vector<bv::GameObject*> walkers, paratroopers;
+    for (bv::GameObject* s : engine.find_all_with_tag("enemy_soldier")) {
+        const enemy_controller* c = s->get_component<enemy_controller>();
+        if (c && c->is_paratrooper) paratroopers.push_back(s);
+        if (s->get_component<move_btmlinear_pts>()) walkers.push_back(s);
+    }
+    ASSERT_FALSE(walkers.empty());
+    ASSERT_FALSE(paratroopers.empty());
+    float widest_board = 0.0f;
+    for (const bv::GameObject* b : engine.find_all_with_tag("shooting_target"))
+        widest_board = std::max(widest_board, std::abs(b->transform().position().x));
+    std::vector<bv::Vec3> started;
+    for (const bv::GameObject* w : walkers) started.push_back(w->transform().position());
+    ASSERT_TRUE(bv::press_button(engine, object("/HUD/StartPanel/Box/Play")));
+    for (int i = 0; i < 60 * 10; ++i) {
+        engine.step(kFrame);
+        for (const bv::GameObject* w : walkers) ASSERT_GT(std::abs(w->transform().position().x), widest_board + 3.0f);
+    }
+    for (std::size_t k = 0; k < walkers.size(); ++k)
+        EXPECT_GT(glm::distance(walkers[k]->transform().position(), started[k]), 5.0f) << "walker " << k;
+    for (const bv::GameObject* p : paratroopers) {
+        EXPECT_LT(p->transform().position().y, 0.5f) << "down on the ground";
+        EXPECT_GT(std::abs(p->transform().position().x), widest_board + 3.0f);
+        EXPECT_FALSE(p->get_component<enemy_controller>()->is_running) << "firing";
     }
 }
 

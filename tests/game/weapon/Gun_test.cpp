@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/game_object.h"
 #include "app/harness.h"
 #include "engine/content/content.h"
+#include "engine/content/instantiate.h"
 #include "engine/world/animation/animation.h"
 #include "engine/world/animation/animator.h"
 #include "engine/world/audio/audio_source.h"
@@ -469,6 +471,62 @@ TEST_F(Gun_range, AlarmWakesEverySoldierAndTheAnnouncer) {
     ASSERT_EQ(alarmed.size(), 2u);
     EXPECT_EQ(messages("play_you_spotted").size(), 1u);
     EXPECT_EQ(messages("play_you_spotted")[0]["to"], "/Announcer");
+}
+
+// Projectiles in flight sit on the layer the aim passes through: an enemy bullet or rocket, or
+// an ejected case, crossing the line of sight at the moment of the shot does not catch it.
+TEST_F(Gun_range, ProjectilesOnTheLineOfAimDoNotCatchTheShot) {
+    open();
+    for (const char* name : {"enemy_bullet", "enemy_rocket", "launcher_case"}) {
+        SCOPED_TRACE(name);
+        const bv::Template& t = *engine.services().get<bv::Content>().load_template(name);
+        bv::GameObject& projectile = bv::instantiate(engine, t, {0.0f, 0.0f, 0.0f}, bv::Quat{1, 0, 0, 0});
+        projectile.set_name("Crossing");
+        ASSERT_TRUE(raise_scope());
+        onto_aim("/Crossing");
+        step();
+        EXPECT_EQ(gun().hit_game_object.get(), &object("/Board"));
+        engine.trace().clear();
+        release();
+        EXPECT_EQ(messages("play_dont_waste_bullet").size(), 0u);
+        EXPECT_EQ(messages("bullet_hit_score").size() + messages("set_final_score").size(), 1u);
+        engine.destroy(projectile);
+        wait_ready();
+    }
+    EXPECT_EQ(gun().bullet_missed, 0);
+}
+
+// Every shot alarms the soldiers (the rifle's Shoot clip carries the alarm), so the announcer
+// speaks only when a shot finds soldiers that have not yet opened fire: once for the standing
+// soldiers, once more for a wave that arrives later, never in a level without soldiers.
+TEST_F(Gun_range, AlarmIsAnnouncedOnlyWhenItFindsSoldiersNotYetFiring) {
+    open();
+    const bv::Template& soldier = *engine.services().get<bv::Content>().load_template("enemy_soldier");
+    const bv::Template& paratrooper = *engine.services().get<bv::Content>().load_template("enemy_paratrooper");
+    auto place = [&](const bv::Template& t, float x) {
+        bv::instantiate(engine, t, {x, 0.0f, 30.0f}, bv::Quat{1, 0, 0, 0});
+        step();  // the soldier's first frame: it runs until alarmed
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        std::size_t woken;
+        std::size_t announced;
+    };
+    const Case cases[] = {
+        {"no soldiers in the level", [] {}, 0, 0},
+        {"a paratrooper still coming down, which no alarm stops", [&] { place(paratrooper, -20.0f); }, 1, 0},
+        {"two standing soldiers", [&] { place(soldier, -10.0f), place(soldier, 10.0f); }, 3, 1},
+        {"the next shot, all of them firing", [] {}, 3, 0},
+        {"a wave soldier arrived since", [&] { place(soldier, 15.0f); }, 4, 1},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        engine.trace().clear();
+        send("gun", "alarm_enemies");
+        EXPECT_EQ(messages("start_shooting").size(), c.woken) << c.what;
+        EXPECT_EQ(messages("play_you_spotted").size(), c.announced) << c.what;
+    }
 }
 
 }  // namespace
