@@ -114,7 +114,7 @@ int run_bot(const BotOptions& options, std::FILE* out, BotLevelResult* level_res
     return 0;
 }
 
-int run_bot_all(const BotOptions& options, std::FILE* out) {
+int run_bot_all(const BotOptions& options, std::FILE* out, int last_level) {
     // The wall clock measures the bot, not the game: nothing in the levels reads it.
     const auto started = std::chrono::steady_clock::now();
     std::optional<std::filesystem::path> scratch;
@@ -133,7 +133,7 @@ int run_bot_all(const BotOptions& options, std::FILE* out) {
     }
     int wins = 0, stars = 0, coins = 0, status = 0;
     double game_time = 0.0;
-    for (int level = 1; level <= kBotLevelCount; ++level) {
+    for (int level = 1; level <= last_level; ++level) {
         o.run.level = level;
         BotLevelResult r;
         if (run_bot(o, out, &r) != 0) status = 1;
@@ -143,11 +143,13 @@ int run_bot_all(const BotOptions& options, std::FILE* out) {
         game_time += r.game_time;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    const std::string which = last_level == kBotLevelCount ? "all " + std::to_string(last_level)
+                                                           : "levels 1 to " + std::to_string(last_level);
     std::fprintf(out,
-                 "all %d levels, skill %.2f, seed %llu: won %d, stars %d of %d, coins %d, %.0f s of game time, "
+                 "%s levels, skill %.2f, seed %llu: won %d, stars %d of %d, coins %d, %.0f s of game time, "
                  "%.1f s of wall time\n",
-                 kBotLevelCount, static_cast<double>(options.skill), static_cast<unsigned long long>(options.run.seed),
-                 wins, stars, 4 * kBotLevelCount, coins, game_time, wall);
+                 which.c_str(), static_cast<double>(options.skill), static_cast<unsigned long long>(options.run.seed),
+                 wins, stars, 4 * last_level, coins, game_time, wall);
     if (scratch) {
         std::error_code ec;
         std::filesystem::remove_all(*scratch, ec);

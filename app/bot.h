@@ -44,9 +44,9 @@ inline constexpr int kBotLevelCount = 90;
 // 3 when pictures were asked for and cannot be rendered. Throws HarnessError for a refused run.
 int run_bot(const BotOptions& options, std::FILE* out, BotLevelResult* result = nullptr);
 
-// Levels 1 to kBotLevelCount in order on one settings store (the --data-dir one, else a fresh
+// Levels 1 to `last_level` in order on one settings store (the --data-dir one, else a fresh
 // temporary one): a line per level, then the wins, stars, coins, game time and wall time.
 // 0 when every level ended; 1 when one did not end in time.
-int run_bot_all(const BotOptions& options, std::FILE* out);
+int run_bot_all(const BotOptions& options, std::FILE* out, int last_level = kBotLevelCount);
 
 }  // namespace bv

@@ -72,12 +72,13 @@ constexpr std::string_view kGameUsage =
     "  --content DIR        a content folder laid over the game's own (repeatable)\n";
 
 constexpr std::string_view kBotUsage =
-    "usage: brenvale bot [--level N | --all] [--skill K] [--seed S] [--trace FILE] [--data-dir DIR]\n"
+    "usage: brenvale bot [--level N | --all [--through N]] [--skill K] [--seed S] [--trace FILE] [--data-dir DIR]\n"
     "                    [--shots DIR] [--scope FILE] [--content DIR]...\n"
     "\n"
     "  Plays a level of the level scene headless through touches, one line per shot, the result last.\n"
     "  --level N            the level to play (default 1)\n"
     "  --all                every level in order on one settings store: a line per level, then a summary\n"
+    "  --through N          with --all: stop after level N\n"
     "  --skill K            the player's skill from 0 to 1: aim error, steadying, reaction (default 1, perfect)\n"
     "  --seed S             seed of the run's random generator (default 1)\n"
     "  --trace FILE         the harness trace of the whole run\n"
@@ -283,6 +284,7 @@ struct LevelFlags {
     std::optional<std::uint64_t> seed;
     std::string data_dir, scope, trace, shots;
     std::optional<float> skill;
+    std::optional<int> through;
     bool all = false;
     std::vector<std::filesystem::path> content;
 };
@@ -314,6 +316,10 @@ struct LevelFlags {
         } else if (bot && flag == "--all") {
             if (f.all) throw UsageError{"--all given twice"};
             f.all = true;
+        } else if (bot && flag == "--through") {
+            set_once(f.through, flag, w.value(flag));
+            if (*f.through < 1 || *f.through > kBotLevelCount)
+                throw UsageError{"--through lies between 1 and " + std::to_string(kBotLevelCount)};
         } else {
             throw UsageError{"unknown option " + std::string(flag), true};
         }
@@ -345,8 +351,9 @@ int bot_command(Args args) {
         if (level) throw UsageError{"give either --level or --all, not both"};
         if (!shots.empty() || !scope.empty() || !trace.empty())
             throw UsageError{"--all takes no --shots, --scope or --trace"};
-        return run_bot_all(o, stdout);
+        return run_bot_all(o, stdout, f->through.value_or(kBotLevelCount));
     }
+    if (f->through) throw UsageError{"--through goes with --all"};
     return run_bot(o, stdout);
 }
 

@@ -833,8 +833,9 @@ def skinned(rifle_part):
 def main():
     path = os.path.join(ROOT, "content", "scenes", "1.json")
     with open(path, "w") as f:
-        json.dump(analytics_placement.place_level(add_languages(add_presentation(scene()))), f, indent=1,
-                  ensure_ascii=False)
+        import menu_ads
+        json.dump(analytics_placement.place_level(add_languages(menu_ads.add_to_level(add_presentation(scene())))),
+                  f, indent=1, ensure_ascii=False)
         f.write("\n")
     print("scenes/1.json")
     weapon_models.write_materials(ROOT)

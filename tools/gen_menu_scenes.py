@@ -17,6 +17,7 @@ import sys
 import analytics_placement
 import gen_level_scene as ui
 import gen_promotion
+import menu_ads
 import menu_selection
 import menu_texts
 import store_panel
@@ -252,8 +253,8 @@ def write(root, name, scene):
 
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else ROOT
-    write(root, "first_run", first_run())
-    write(root, "main_menu", analytics_placement.place_menu(main_menu()))
+    write(root, "first_run", menu_ads.add_to_first_run(first_run()))
+    write(root, "main_menu", analytics_placement.place_menu(menu_ads.add_to_menu(main_menu())))
     for rel in menu_texts.write_language_files(root):
         print(rel)
     menu_weapons.write_textures(root)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the promotion feed's content:
 
-  content/promotion/deployment.json  promotion hosts, country service, the 36 publisher accounts
+  content/promotion/deployment.json  promotion hosts, country service, the 36 publisher accounts,
+                                      the store identities and the remote more-games accounts
   content/templates/ads_obj.json     the object carrying the promotion feed (tag "ads_obj",
                                       kept across scenes), placed by the first-run scene
 
@@ -26,6 +27,23 @@ COUNTRY_URL = ""
 COUNTRY_MEMBER = "country_name"
 # Where the analytics service posts its batches (https); empty, nothing is sent.
 ANALYTICS_URL = ""
+
+# The store identities every store, rate, privacy and more-games button is built from, and the
+# page behind the house ads' privacy and sponsored markers (the ad network's published policy).
+STORE = {
+    "android_package": "com.brenvale.game",
+    "developer_name": "Brenvale Games",
+    "ios_app_id": "1460712345",
+    "amazon_package": "com.brenvale.game",
+    "privacy_link": "https://brenvale.example/privacy",
+    "social_link": "https://brenvale.example/community",
+    "ad_privacy_link": "https://vungle.com/privacy/",
+}
+
+# The publisher accounts that hand out the remote more-games link: 15 on the local promotion
+# host, 24 on the global one. One code is written in capitals, as its folder on the host is.
+REMOTE_LOCAL = ["rl%02d" % n for n in range(14)] + ["RLX"]
+REMOTE_GLOBAL = ["rg%02d" % n for n in range(24)]
 
 # The first 11 accounts are served by the local host, the other 25 by the global one.
 LOCAL_ACCOUNTS = 11
@@ -55,6 +73,8 @@ def deployment():
         "analytics_url": ANALYTICS_URL,
         "accounts": [{"code": account_code(n), "home": "local" if n < LOCAL_ACCOUNTS else "global"}
                      for n in range(ACCOUNTS)],
+        "store": STORE,
+        "remote_more_games": {"local": REMOTE_LOCAL, "global": REMOTE_GLOBAL},
     }
 
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/services/share.h"
 #include "engine/services/url_opener.h"
 #include "engine/world/audio/openal_device.h"
 
@@ -14,6 +15,12 @@ void install_sdl_services(Engine& engine) {
         if (SDL_OpenURL(url.c_str()) == 0) return true;
         log_warning(std::string("the system could not open the URL: ") + SDL_GetError());
         return false;
+    });
+    // No share sheet on the desktop: the message goes to the clipboard, ready to paste.
+    share_sheet(engine).set_backend([](const SharedText& text) {
+        if (SDL_SetClipboardText(text.message.c_str()) == 0) return ShareSheet::Outcome::copied_to_clipboard;
+        log_warning(std::string("could not copy the share text to the clipboard: ") + SDL_GetError());
+        return ShareSheet::Outcome::not_shared;
     });
     engine.services().set<AudioDevice>(open_audio_device());
 }

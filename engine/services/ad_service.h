@@ -88,6 +88,8 @@ public:
     // Raises the house interstitial only while the device has any network reachability.
     void ShowCustomInterstitialAd();
     [[nodiscard]] bool is_internet_avail() const;
+    // Whether a network banner is up (the house banner then stays hidden).
+    [[nodiscard]] bool banner_on_screen() const { return banner_on_screen_; }
 
     // Done by ads(engine) before every use: settings, reachability and the trace.
     void attach(Engine& engine) { engine_ = &engine; }

@@ -24,6 +24,9 @@ enum class NetworkReachability { not_reachable, via_carrier, via_lan };
 
 enum class CursorLock { none, locked, confined };
 
+// How the game asks the screen to stand; the desktop window keeps its shape and only records it.
+enum class ScreenOrientation { landscape_left, portrait };
+
 struct CalendarDate {
     int year = 0;
     int month = 0;
@@ -66,6 +69,9 @@ public:
     void set_target_frame_rate(int fps) { target_frame_rate_ = fps < 0 ? -1 : fps; }
     [[nodiscard]] int target_frame_rate() const { return target_frame_rate_; }
 
+    void set_screen_orientation(ScreenOrientation o) { orientation_ = o; }
+    [[nodiscard]] ScreenOrientation screen_orientation() const { return orientation_; }
+
     void set_cursor_lock(CursorLock lock) { cursor_lock_ = lock; }
     [[nodiscard]] CursorLock cursor_lock() const { return cursor_lock_; }
     void set_cursor_visible(bool on) { cursor_visible_ = on; }
@@ -85,6 +91,7 @@ private:
     int sleep_timeout_ = kSystemSleep;
     int target_frame_rate_ = -1;
     CursorLock cursor_lock_ = CursorLock::none;
+    ScreenOrientation orientation_ = ScreenOrientation::landscape_left;
     bool cursor_visible_ = true;
 };
 

@@ -1,6 +1,6 @@
 // Opens web and store pages for the game (rate us, more games, promotions). Links can come from
 // the network, so only schemes on the allow-list are opened: https and the store schemes
-// "market" and "itms-apps" unless configured otherwise. An opened URL goes to the trace ("url")
+// "market", "itms-apps" and "amzn" (the Amazon Appstore) unless configured otherwise. An opened URL goes to the trace ("url")
 // and to the backend; the default backend opens nothing, the window plugs in the system's.
 // Reach it through url_opener(engine).
 #pragma once
@@ -39,7 +39,7 @@ public:
 private:
     Engine* engine_ = nullptr;
     Backend backend_;
-    std::vector<std::string> allowed_{"https", "market", "itms-apps"};
+    std::vector<std::string> allowed_{"https", "market", "itms-apps", "amzn"};
     std::vector<std::string> opened_;
 };
 

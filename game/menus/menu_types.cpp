@@ -9,6 +9,9 @@
 #include "game/menus/preloadingscene.h"
 #include "game/menus/sensitivity_value.h"
 #include "game/menus/sprite_switch.h"
+#include "game/menus/Share.h"
+#include "game/menus/rate_us_check.h"
+#include "game/menus/rate_us_panel.h"
 
 namespace game {
 
@@ -23,6 +26,9 @@ void register_menu_types(bv::TypeRegistry& registry) {
     registry.add<Language_Changer_Manager>();
     registry.add<Langauge_Changer_UI_Text>();
     registry.add<language_changer>();
+    registry.add<rate_us_check>();
+    registry.add<rate_us_panel>();
+    registry.add<Share>();
 }
 
 }  // namespace game

@@ -18,6 +18,7 @@
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "game/level/GameManager.h"
+#include "support/sanitized.h"
 
 namespace game {
 namespace {
@@ -69,17 +70,7 @@ Played play_level(int level, const Play& setup = {}) {
     return out;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+using bv::test::kSanitized;
 
 // Every level in the plain build. The sanitized build, several times slower, plays a sample with
 // every kind of enemy in it: each mission's first and last levels and every third one between.

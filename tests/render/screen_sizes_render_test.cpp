@@ -72,6 +72,8 @@ protected:
         o.screen_height = s.height;
         engine_ = std::make_unique<Engine>(o);
         engine_->settings().set_int("tutorial", 1);
+        // Offline, so no house banner stands over the bottom of the view.
+        engine_->settings().set_string("network", "not_reachable");
         game::GameManager::level_no = 1;
         SceneManager::of(*engine_).load_scene_now("1");
         steps(10);

@@ -34,6 +34,9 @@ protected:
         engine.set_screen_size(s.width, s.height);
         engine.settings().set_int("tutorial", 1);
         engine.settings().set_int("air_strike_count", air_strikes);
+        // Offline: a pause online brings up the house interstitial, whose close button takes
+        // the first back key.
+        engine.settings().set_string("network", "not_reachable");
         load(1, "1");
         step(10);
     }
