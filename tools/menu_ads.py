@@ -201,12 +201,14 @@ def add_to_menu(doc):
                          # A random one of the maker's newest apps, from the feed's list.
                          ui.button("TopNewGames", "NEW GAMES", (540, -90), (150, 56), ui.BLUE_BTN,
                                    [call("@/StoreLinks", "Top_new_games", "open_top_new_game"), click()], font=20)]
-    # The banner stands on the main panel; the settings and language lists want the screen to
-    # themselves.
+    # The banner stands on the main panel; the settings and language lists, the mission, level and
+    # weapon panels and the store want the screen to themselves (their BACK buttons sit where the
+    # banner would).
     handler = lambda hide: {"type": "BannerHandlerScript",
                             "fields": {"hideOnThisPanel": hide, "banner_script": "@/Menu/AdArea"}}
     add_component(main, handler(False))
-    for panel in ("Menu/Settings", "Menu/Languages"):
+    for panel in ("Menu/Settings", "Menu/Languages", "Menu/MissionSelection", "Menu/LevelSelection",
+                  "Menu/WeaponSelection", "Menu/StorePanel"):
         add_component(find(objects, panel), handler(True))
     rate = find(objects, "Menu/RatePanel")
     add_component(rate, {"type": "rate_us_panel"})

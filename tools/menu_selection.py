@@ -110,7 +110,7 @@ def level_panel():
     grid_height = GRID_TOP * 2
     return ui.obj("LevelSelection", [ui.stretch(), {"type": "level_selection_locking", "fields": lock},
                                      {"type": "GiveLevelNo", "fields": {"LockUnLock": LEVELS}}], [
-        ui.label("Caption", "SELECT LEVEL", (0, 338), (900, 70), 52, ui.GOLD),
+        ui.label("Caption", "SELECT LEVEL", (0, 318), (900, 60), 46, ui.GOLD),
         ui.obj("Com1", [ui.rect((0.5, 0.5), (0, GRID_TOP - BUTTON[1] / 2), (10, 10))]),
         ui.obj("List", [ui.rect((0.5, 0.5), (0, 0), (COLUMNS * (BUTTON[0] + GAP[0]), grid_height)), scroll], entries),
         ui.button("Back", "BACK", (0, -354), (240, 60), ui.GREY_BTN, [menu_call("back_of_level_selection_pressed")],
