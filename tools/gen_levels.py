@@ -53,7 +53,8 @@ LEVEL_COUNT = 90
 LEVELS_PER_MISSION = 30
 
 # The difficulty curve: the value of each column at a few levels; levels between two rows are
-# interpolated, so every column rises smoothly through the three missions. Columns:
+# interpolated, so every column rises smoothly through the three missions; a new mission opens a
+# little easier than the last one ended, so the score asked per bullet steps back there. Columns:
 #   bullets  bullets in the rifle for the level
 #   per_shot score needed per bullet on average (required score = bullets x per_shot)
 #   value    a hit scoring at least this much is a high hit
@@ -69,9 +70,11 @@ CURVE_COLUMNS = ("bullets", "per_shot", "value", "rings", "bonus", "time", "star
 CURVE = {
     1: (10, 4.5, 8, 2, 4, 120, 40, 2, 20, 24, 0),
     10: (10, 5.2, 9, 3, 6, 120, 45, 5, 70, 95, 5),
-    30: (11, 6.0, 9, 4, 9, 130, 55, 5, 72, 100, 5),
-    60: (12, 7.9, 10, 5, 12, 140, 65, 6, 80, 110, 6),
-    90: (14, 9.3, 10, 7, 18, 150, 80, 6, 90, 125, 6),
+    30: (11, 5.8, 9, 4, 9, 130, 55, 5, 72, 100, 5),
+    31: (11, 5.4, 9, 4, 9, 130, 55, 5, 72, 100, 5),
+    60: (12, 6.7, 10, 5, 12, 140, 65, 6, 80, 110, 6),
+    61: (12, 6.2, 10, 5, 12, 140, 65, 6, 80, 110, 6),
+    90: (14, 7.6, 10, 7, 18, 150, 80, 6, 90, 125, 6),
 }
 
 # Game seconds a perfect shot takes at most, from the press of the finger to the next ready rifle: the
