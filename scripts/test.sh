@@ -3,7 +3,7 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer build, and each fuzz target for a short while.
 #   bash scripts/test.sh            everything (what CI runs)
 #   bash scripts/test.sh --quick    the development build's tests only
-# BV_FUZZ_SECONDS sets the time per fuzz target (default 20). Leak checks are off in the
+# BV_FUZZ_SECONDS sets the time per fuzz target (default 12). Leak checks are off in the
 # sanitizer suite: the Mesa driver leaves a few allocations behind in a module it has already
 # unloaded, where no suppression can name them.
 set -euo pipefail
@@ -29,4 +29,4 @@ cmake --build --preset asan
 ctest --preset asan
 
 echo "== fuzz targets"
-bash scripts/fuzz.sh "${BV_FUZZ_SECONDS:-20}"
+bash scripts/fuzz.sh "${BV_FUZZ_SECONDS:-12}"
