@@ -507,12 +507,13 @@ def add_languages(sc):
 # The hint chain of the first shot: (panel, lines, the operation its button calls, where the hint
 # box stands, the HUD element it points at). The aim and shoot steps have no button: the aim watch
 # and the shot itself move them on; their box stands under the top bar, clear of the boards in
-# the middle of the scope. Places are (anchor, position, size, pivot) on the whole screen.
+# the middle of the scope; the bullets box stands clear of the banner strip at the bottom. Places
+# are (anchor, position, size, pivot) on the whole screen.
 TOP_LEFT, TOP, BOTTOM_LEFT, BOTTOM_RIGHT = (0, 1), (0.5, 1), (0, 0), (1, 0)
 TUTORIAL_STEPS = [
     ("Bullets", ["These are the rounds in your rifle.", "Each shot fires one; the bolt loads the next."],
      "total_bullets_tut",
-     (BOTTOM_LEFT, (180, 16), (600, 150), (0, 0)), (BOTTOM_LEFT, (18, 18), (150, 68), (0, 0))),
+     (BOTTOM_LEFT, (180, 58), (600, 150), (0, 0)), (BOTTOM_LEFT, (18, 18), (150, 68), (0, 0))),
     ("Total", ["Bullets left for the level. Good hits", "earn bonus bullets, counted beside them."], "time_tut",
      (TOP_LEFT, (200, -100), (600, 150), (0, 1)), (TOP_LEFT, (254, -2), (276, 76), (0, 1))),
     ("Time", ["The level clock: reach the score", "before it runs out."], "score_tut",
