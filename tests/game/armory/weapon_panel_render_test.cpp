@@ -7,6 +7,7 @@
 #include "backend/content_assets.h"
 #include "backend/headless/offscreen_gl.h"
 #include "engine/world/ui/ui_rect.h"
+#include "game/menus/on_screen.h"
 #include "game/menus/menu_scene.h"
 #include "render/gl_objects.h"
 #include "render/renderer.h"
@@ -16,21 +17,8 @@ namespace {
 
 constexpr const char* kBox = "/Menu/WeaponSelection/Box";
 
-class WeaponPanelPicture : public MenuScene {
+class WeaponPanelPicture : public OnScreen<MenuScene> {
 protected:
-    static void SetUpTestSuite() {
-        bv::register_all_types();
-        gl_ = bv::OffscreenGl::open(&gl_error_).release();
-    }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(gl_, nullptr) << "no OpenGL context through SDL's offscreen driver and Mesa: " << gl_error_;
-        gl_->make_current();
-    }
-
     void open(int width, int height) {
         relaunch();
         engine->set_screen_size(width, height);
@@ -44,13 +32,6 @@ protected:
         send("/Menu", "level_btn_pressed", 1);
         step();
     }
-    [[nodiscard]] bv::RgbaImage draw() {
-        bv::OffscreenTarget target(engine->screen_width(), engine->screen_height());
-        target.bind();
-        bv::Renderer renderer(*engine, bv::content_renderer_options(*engine));
-        renderer.draw_frame();
-        return renderer.capture();
-    }
     // The pixel at a share of the object's rectangle, across and down.
     [[nodiscard]] static const std::uint8_t* at(const bv::RgbaImage& img, const bv::ScreenRect& r, float across,
                                                 float down) {
@@ -60,9 +41,6 @@ protected:
     }
     [[nodiscard]] static bool gold(const std::uint8_t* p) { return p[0] > 200 && p[1] > 150 && p[2] < 120; }
     [[nodiscard]] bv::ScreenRect rect_of(const std::string& path) const { return bv::ui_screen_rect(object(path)); }
-
-    static inline bv::OffscreenGl* gl_ = nullptr;
-    static inline std::string gl_error_;
 };
 
 TEST_F(WeaponPanelPicture, ArtBarsAndLockAreDrawnWhereTheLayoutPutsThem) {

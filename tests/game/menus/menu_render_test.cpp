@@ -14,6 +14,7 @@
 #include "engine/services/arabic_shaper.h"
 #include "engine/world/ui/text.h"
 #include "engine/world/ui/ui_rect.h"
+#include "game/menus/on_screen.h"
 #include "game/menus/Langauge_Changer_UI_Text.h"
 #include "game/menus/language_file.h"
 #include "game/menus/menu_scene.h"
@@ -29,21 +30,8 @@ struct Drawn {
     std::uint64_t hash = 0;  // where they are
 };
 
-class MenuPicture : public MenuScene {
+class MenuPicture : public OnScreen<MenuScene> {
 protected:
-    static void SetUpTestSuite() {
-        bv::register_all_types();
-        gl_ = bv::OffscreenGl::open(&gl_error_).release();
-    }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(gl_, nullptr) << "no OpenGL context through SDL's offscreen driver and Mesa: " << gl_error_;
-        gl_->make_current();
-    }
-
     bv::RgbaImage picture(int language, bool settings = false, int width = 1280, int height = 800) {
         relaunch();
         engine->set_screen_size(width, height);
@@ -56,11 +44,7 @@ protected:
             press("/Menu/MainPanel/Settings");
             step();
         }
-        bv::OffscreenTarget target(engine->screen_width(), engine->screen_height());
-        target.bind();
-        bv::Renderer renderer(*engine, bv::content_renderer_options(*engine));
-        renderer.draw_frame();
-        return renderer.capture();
+        return draw();
     }
 
     // White caption pixels inside the button's rectangle, and a fingerprint of their places.
@@ -77,9 +61,6 @@ protected:
             }
         return d;
     }
-
-    static inline bv::OffscreenGl* gl_ = nullptr;
-    static inline std::string gl_error_;
 };
 
 TEST_F(MenuPicture, CaptionsAreDrawnInEnglishAndInArabic) {

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/services/ad_service.h"
 #include "engine/world/ui/ui_rect.h"
+#include "game/menus/on_screen.h"
 #include "game/promotion/Get_Data_From_Server.h"
 #include "game/promotion/custom_banner_timer.h"
 #include "game/promotion/house_ads_scene.h"
@@ -17,27 +18,8 @@
 namespace game::test {
 namespace {
 
-class HouseAdsPicture : public HouseAdsScene {
+class HouseAdsPicture : public OnScreen<HouseAdsScene> {
 protected:
-    static void SetUpTestSuite() {
-        bv::register_all_types();
-        gl_ = bv::OffscreenGl::open(&gl_error_).release();
-    }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(gl_, nullptr) << "no OpenGL context through SDL's offscreen driver and Mesa: " << gl_error_;
-        gl_->make_current();
-    }
-    bv::RgbaImage draw() {
-        bv::OffscreenTarget target(engine->screen_width(), engine->screen_height());
-        target.bind();
-        bv::Renderer renderer(*engine, bv::content_renderer_options(*engine));
-        renderer.draw_frame();
-        return renderer.capture();
-    }
     // The share of pixels inside the object's rectangle that pass `is`.
     template <class Pred>
     double share(const bv::RgbaImage& img, const std::string& path, Pred is) {
@@ -50,8 +32,6 @@ protected:
             }
         return all ? static_cast<double>(hit) / all : 0.0;
     }
-    static inline bv::OffscreenGl* gl_ = nullptr;
-    static inline std::string gl_error_;
 };
 
 // The test server's pictures: interstitials are red, icons green.

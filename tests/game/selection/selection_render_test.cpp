@@ -6,6 +6,7 @@
 #include "backend/headless/offscreen_gl.h"
 #include "engine/services/settings.h"
 #include "engine/world/ui/ui_rect.h"
+#include "game/menus/on_screen.h"
 #include "game/selection/selection_menu.h"
 #include "render/gl_objects.h"
 #include "render/renderer.h"
@@ -13,21 +14,8 @@
 namespace game::test {
 namespace {
 
-class SelectionPicture : public SelectionMenu {
+class SelectionPicture : public OnScreen<SelectionMenu> {
 protected:
-    static void SetUpTestSuite() {
-        bv::register_all_types();
-        gl_ = bv::OffscreenGl::open(&gl_error_).release();
-    }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(gl_, nullptr) << "no OpenGL context through SDL's offscreen driver and Mesa: " << gl_error_;
-        gl_->make_current();
-    }
-
     // The menu on the mission panel, or on mission `mission`'s level panel, drawn.
     bv::RgbaImage picture(int mission, int width = 1280, int height = 800) {
         engine->set_screen_size(width, height);
@@ -36,11 +24,7 @@ protected:
         else
             open_levels(mission);
         step();
-        bv::OffscreenTarget target(engine->screen_width(), engine->screen_height());
-        target.bind();
-        bv::Renderer renderer(*engine, bv::content_renderer_options(*engine));
-        renderer.draw_frame();
-        return renderer.capture();
+        return draw();
     }
     // The colour at a point of an object's rectangle, given as fractions from its top left.
     [[nodiscard]] const std::uint8_t* at(const bv::RgbaImage& img, const std::string& path, float fx, float fy) const {
@@ -51,9 +35,6 @@ protected:
     }
     static bool gold(const std::uint8_t* p) { return p[0] > 200 && p[1] > 150 && p[2] < 120; }
     static bool grey(const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}) < 30; }
-
-    static inline bv::OffscreenGl* gl_ = nullptr;
-    static inline std::string gl_error_;
 };
 
 TEST_F(SelectionPicture, LevelButtonsShowTheirGoldStars) {

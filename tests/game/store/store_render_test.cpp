@@ -7,6 +7,7 @@
 #include "backend/content_assets.h"
 #include "backend/headless/offscreen_gl.h"
 #include "engine/world/ui/ui_rect.h"
+#include "game/menus/on_screen.h"
 #include "game/level/GameManager.h"
 #include "game/menus/menu_scene.h"
 #include "render/gl_objects.h"
@@ -15,29 +16,8 @@
 namespace game::test {
 namespace {
 
-class StorePicture : public MenuScene {
+class StorePicture : public OnScreen<MenuScene> {
 protected:
-    static void SetUpTestSuite() {
-        bv::register_all_types();
-        gl_ = bv::OffscreenGl::open(&gl_error_).release();
-    }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(gl_, nullptr) << "no OpenGL context through SDL's offscreen driver and Mesa: " << gl_error_;
-        gl_->make_current();
-    }
-
-    bv::RgbaImage draw() {
-        bv::OffscreenTarget target(engine->screen_width(), engine->screen_height());
-        target.bind();
-        bv::Renderer renderer(*engine, bv::content_renderer_options(*engine));
-        renderer.draw_frame();
-        return renderer.capture();
-    }
-
     // The store open on its first page, in the menu or in level 3.
     void open(bool in_level, int width, int height) {
         relaunch();
@@ -79,9 +59,6 @@ protected:
         return a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && a.x + a.width <= b.x + b.width + 0.5f &&
                a.y + a.height <= b.y + b.height + 0.5f;
     }
-
-    static inline bv::OffscreenGl* gl_ = nullptr;
-    static inline std::string gl_error_;
 };
 
 bool red(const std::uint8_t* p) { return p[0] > 180 && p[1] < 90 && p[2] < 90; }
