@@ -16,6 +16,7 @@
 #include "game/level/InGameGUI.h"
 #include "render/png_io.h"
 #include "support/child_run.h"
+#include "support/scratch_dir.h"
 
 namespace bv {
 namespace {
@@ -24,21 +25,9 @@ namespace fs = std::filesystem;
 
 using test::ChildRun;
 
-class WindowedRun : public testing::Test {
+class WindowedRun : public test::ScratchDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("bv_play_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    [[nodiscard]] std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    WindowedRun() : ScratchDirTest("bv_play_") {}
 
     // brenvale with the arguments, with SDL_VIDEODRIVER set as given.
     [[nodiscard]] ChildRun brenvale(const std::vector<std::string>& args, const std::string& video_driver) const {
@@ -49,8 +38,6 @@ protected:
         args.insert(args.end(), {"--content", BV_SOURCE_DIR "/tests/content", "--data-dir", path("data")});
         return args;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(WindowedRun, ShotRendersTheFinalFrameAtTheAskedSize) {

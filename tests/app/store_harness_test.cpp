@@ -11,25 +11,16 @@
 
 #include "engine/core/codec.h"
 #include "support/child_run.h"
+#include "support/scratch_dir.h"
 
 namespace bv {
 namespace {
 
 namespace fs = std::filesystem;
 
-class StoreRun : public testing::Test {
+class StoreRun : public test::ScratchDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("bv_store_run_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+    StoreRun() : ScratchDirTest("bv_store_run_") {}
 
     // The menu with `coins` and the keys the first-run screen seeds, the store opened and
     // `presses` made one after another.
@@ -83,8 +74,6 @@ protected:
             if (o.value("path", "") == path) return o.value("active", false);
         return false;
     }
-
-    fs::path dir_;
 };
 
 TEST_F(StoreRun, ThreeAirStrikesForOneHundredOfTwoHundredFifty) {

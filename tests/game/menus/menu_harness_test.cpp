@@ -11,26 +11,16 @@
 #include "engine/core/codec.h"
 #include "engine/services/settings_store.h"
 #include "support/child_run.h"
+#include "support/scratch_dir.h"
 
 namespace game::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-class MenuRun : public testing::Test {
+class MenuRun : public bv::test::ScratchDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("bv_menu_run_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    [[nodiscard]] std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    MenuRun() : ScratchDirTest("bv_menu_run_") {}
     void write(const std::string& name, const std::string& text) const { std::ofstream(dir_ / name) << text; }
 
     [[nodiscard]] std::vector<bv::Json> trace() const {
@@ -43,8 +33,6 @@ protected:
     [[nodiscard]] bool has_key(const std::string& key) const {
         return bv::open_sqlite_settings(bv::settings_file(dir_ / "data"))->has_key(key);
     }
-
-    fs::path dir_;
 };
 
 TEST_F(MenuRun, FirstRunConsentMenuAndLevelThroughPresses) {
