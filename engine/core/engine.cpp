@@ -662,18 +662,10 @@ void Engine::deliver(GameObject& target, MessageId name, const Arg& arg, std::si
             }
         }
         if (route.answers == 0) return;
-        // From the first answering component on, as the components stand when each is reached: a
-        // handler may add components, which then hear the message too.
         first = route.index;
-        const std::size_t count = target.components_.size();
-        if (route.answers == 1) {
-            Component* c = route.component;
-            const Handler* h = route.handler;
-            if (handler_accepts(*h, arg, *c, name)) h->thunk(*h, *c, arg);
-            if (target.components_.size() == count) return;
-            ++first;
-        }
     }
+    // From `first` on, as the components stand when each is reached: a handler may add
+    // components, which then hear the message too.
     for (std::size_t i = first; i < target.components_.size(); ++i) {
         Component* c = target.components_[i].get();
         const Handler* h = c->type_->handler(name);
