@@ -7,6 +7,12 @@
 
 namespace bv {
 
+std::vector<std::string> UrlOpener::default_schemes() {
+    std::vector<std::string> schemes{"https"};
+    for (std::string_view s : kStoreLinkSchemes) schemes.emplace_back(s);
+    return schemes;
+}
+
 namespace {
 
 [[nodiscard]] char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -15,6 +15,10 @@ namespace bv {
 
 class Engine;
 
+// The store apps' own schemes: opened by default beside https, and the only other links taken
+// from the network.
+inline constexpr std::string_view kStoreLinkSchemes[] = {"market", "itms-apps", "amzn"};
+
 class UrlOpener {
 public:
     // Returns whether the system took the URL.
@@ -39,7 +43,10 @@ public:
 private:
     Engine* engine_ = nullptr;
     Backend backend_;
-    std::vector<std::string> allowed_{"https", "market", "itms-apps", "amzn"};
+    // https and the store schemes.
+    static std::vector<std::string> default_schemes();
+
+    std::vector<std::string> allowed_ = default_schemes();
     std::vector<std::string> opened_;
 };
 

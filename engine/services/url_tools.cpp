@@ -1,5 +1,7 @@
 #include "engine/services/url_tools.h"
 
+#include "engine/services/url_opener.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -49,8 +51,6 @@ struct TextDeleter {
 
 [[nodiscard]] bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 [[nodiscard]] bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-constexpr std::string_view kStoreSchemes[] = {"market", "itms-apps", "amzn"};
 
 }  // namespace
 
@@ -131,7 +131,8 @@ bool is_openable_link(std::string_view url) {
     if (!p) return false;
     // The parser forgives "https:///x" and "https:x"; a web link the game opens names its host.
     if (p->scheme == "https") return !p->host.empty() && url.size() > 8 && url.substr(6, 2) == "//" && url[8] != '/';
-    return std::find(std::begin(kStoreSchemes), std::end(kStoreSchemes), p->scheme) != std::end(kStoreSchemes);
+    return std::find(std::begin(kStoreLinkSchemes), std::end(kStoreLinkSchemes), p->scheme) !=
+           std::end(kStoreLinkSchemes);
 }
 
 std::optional<std::string> package_of_link(std::string_view url) {
