@@ -77,6 +77,8 @@ void BM_RenderFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["meshes"] = s.meshes;
     state.counters["draw_calls"] = s.draw_calls;
+    state.counters["state_changes"] = s.state_changes;
+    state.counters["state_combinations"] = s.state_combinations;
     state.SetLabel(options.scene + " on " + Renderer::gl_renderer_name());
     renderer.detach();
 }

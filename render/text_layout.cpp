@@ -64,6 +64,17 @@ struct AtlasGlyph {
 // Shaped text is kept for this many distinct strings before the cache starts over.
 constexpr std::size_t kMaxShaped = 2048;
 
+// The full-coverage block in the atlas's corner: 3 x 3 texels, so that linear filtering around
+// its middle texel reads full coverage only. The first shelf of glyphs starts to its right, the
+// next ones below it.
+constexpr int kSolidSide = 3;
+constexpr int kFirstShelfX = kSolidSide + 1;
+
+void fill_solid_block(std::vector<std::uint8_t>& atlas, int size) {
+    for (int y = 0; y < kSolidSide; ++y)
+        std::fill_n(atlas.begin() + static_cast<std::ptrdiff_t>(y) * size, kSolidSide, std::uint8_t{255});
+}
+
 }  // namespace
 
 struct TextLayout::Impl {
@@ -72,7 +83,7 @@ struct TextLayout::Impl {
     std::map<std::string, int> face_by_path;  // -1: could not be opened
     std::unordered_map<std::string, Shaped> shaped;
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
-    int shelf_x = 1, shelf_y = 1, shelf_h = 0;
+    int shelf_x = kFirstShelfX, shelf_y = 1, shelf_h = 0;
 
     ~Impl() {
         for (Face& f : faces) {
@@ -226,7 +237,7 @@ struct TextLayout::Impl {
                 } else {
                     if (shelf_x + g.w + 1 > size) {
                         shelf_x = 1;
-                        shelf_y += shelf_h + 1;
+                        shelf_y = std::max(shelf_y + shelf_h + 1, kSolidSide + 1);  // clear of the block
                         shelf_h = 0;
                     }
                     if (shelf_y + g.h + 1 > size) {
@@ -252,7 +263,9 @@ struct TextLayout::Impl {
     void reset_atlas(TextLayout& owner) {
         glyphs.clear();
         std::fill(owner.atlas_.begin(), owner.atlas_.end(), std::uint8_t{0});
-        shelf_x = shelf_y = 1;
+        fill_solid_block(owner.atlas_, owner.atlas_size_);
+        shelf_x = kFirstShelfX;
+        shelf_y = 1;
         shelf_h = 0;
         owner.atlas_changed_ = true;
         ++owner.atlas_generation_;
@@ -262,6 +275,7 @@ struct TextLayout::Impl {
 TextLayout::TextLayout(int atlas_size)
     : impl_(std::make_unique<Impl>()), atlas_size_(atlas_size),
       atlas_(static_cast<std::size_t>(atlas_size) * atlas_size, 0) {
+    fill_solid_block(atlas_, atlas_size_);
     if (FT_Init_FreeType(&impl_->library) != 0) {
         impl_->library = nullptr;
         log_error("text: FreeType cannot start; texts are not drawn");
@@ -269,6 +283,11 @@ TextLayout::TextLayout(int atlas_size)
 }
 
 TextLayout::~TextLayout() = default;
+
+Vec2 TextLayout::solid_uv() const {
+    const float middle = (static_cast<float>(kSolidSide) * 0.5f) / static_cast<float>(atlas_size_);
+    return Vec2{middle, middle};
+}
 
 bool TextLayout::take_atlas_changed() {
     const bool changed = atlas_changed_;
