@@ -500,5 +500,38 @@ TEST_F(LevelOneRender, LauncherWithItsCrosshairARocketInFlightAndABlast) {
     EXPECT_GT(count_in(img, ScreenRect{b.x - 30, b.y - 30, 60, 60}, is_orange), 100);
 }
 
+// A software rasteriser compiles a variant of a program for every state and kind of texture
+// it draws with, the largest part of a first launch's first frame: the shipped screens keep to
+// a few, and a steady frame adds none and sets only a little state.
+TEST_F(LevelOneRender, ScreensDrawWithFewStateCombinations) {
+    struct Case {
+        const char* scene;
+        int most;  // distinct (program, blending, depth, culling, texture kind) combinations
+    };
+    for (const Case c : {Case{"first_run", 2}, Case{"main_menu", 5}, Case{"1", 8}}) {
+        reset_process_statics();
+        EngineOptions o;
+        o.screen_width = 1280;
+        o.screen_height = 800;
+        engine_ = std::make_unique<Engine>(o);
+        engine_->settings().set_int("tutorial", 1);
+        game::GameManager::level_no = 1;
+        SceneManager::of(*engine_).load_scene_now(c.scene);
+        for (int i = 0; i < 10; ++i) engine_->step(1.0 / 60.0);
+        OffscreenTarget target(1280, 800);
+        target.bind();
+        Renderer renderer(*engine_, content_renderer_options(*engine_));
+        renderer.draw_frame();
+        const FrameStats first = renderer.last_frame();
+        renderer.draw_frame();
+        const FrameStats second = renderer.last_frame();
+        EXPECT_LE(first.state_combinations, c.most) << c.scene;
+        EXPECT_EQ(second.state_combinations, first.state_combinations) << c.scene;
+        // The frame's first full setting of the state, then at most a texture or so per draw.
+        EXPECT_LE(second.state_changes, second.draw_calls + 16) << c.scene;
+        EXPECT_GT(second.draw_calls, 0) << c.scene;
+    }
+}
+
 }  // namespace
 }  // namespace bv
