@@ -71,12 +71,9 @@ uniform vec3 u_camera;
 uniform float u_fog_density;
 uniform vec3 u_fog_color;
 uniform float u_blend;
-uniform float u_textured;
 out vec4 o_color;
 void main() {
-    // Most meshes have no picture: they skip the (costly, on a software rasteriser) sampling.
-    vec4 base = u_color;
-    if (u_textured > 0.5) base *= texture(u_texture, v_uv);
+    vec4 base = u_color * texture(u_texture, v_uv);
     vec3 rgb = base.rgb;
     if (u_lit > 0.5) {
         vec3 n = normalize(v_normal);
@@ -200,12 +197,12 @@ struct SpriteVertex {
     return img;
 }
 
-// 2 x 2 and repeating, so that it is the same kind of texture (gl_state.h) as a picture file
-// with a power-of-two size.
-[[nodiscard]] RgbaImage white_picture() {
+// One texel: a texture without smaller levels samples cheapest, and most meshes have no
+// picture of their own.
+[[nodiscard]] RgbaImage white_pixel() {
     RgbaImage img;
-    img.width = img.height = 2;
-    img.pixels.assign(16, 255);
+    img.width = img.height = 1;
+    img.pixels = {255, 255, 255, 255};
     return img;
 }
 
@@ -295,7 +292,7 @@ struct Renderer::Impl {
 
     // Uniform locations of the mesh program.
     GLint u_model, u_view_proj, u_normal_matrix, u_color, u_lit, u_light_dir, u_light_color, u_ambient, u_camera,
-        u_fog_density, u_fog_color, u_mesh_texture, u_blend, u_mesh_textured;
+        u_fog_density, u_fog_color, u_mesh_texture, u_blend;
     GLint u_sky_inverse, u_sky_tint, u_sky_exposure, u_sky_rotation, u_sky_textured, u_sky_texture;
     GLint u_sprite_matrix, u_sprite_texture, u_sprite_additive;
 
@@ -454,7 +451,6 @@ const ShaderProgram& Renderer::Impl::mesh() {
     r.u_fog_color = m.uniform("u_fog_color");
     r.u_mesh_texture = m.uniform("u_texture");
     r.u_blend = m.uniform("u_blend");
-    r.u_mesh_textured = m.uniform("u_textured");
     return m;
 }
 
@@ -483,7 +479,7 @@ Renderer::Renderer(Engine& engine, RendererOptions options) : engine_(engine), i
 
     for (int i = 0; i < 7; ++i)
         r.meshes[static_cast<std::size_t>(i)] = std::make_unique<GpuMesh>(build_mesh(static_cast<MeshShape>(i)));
-    r.white = std::make_unique<GpuTexture>(white_picture(), true);
+    r.white = std::make_unique<GpuTexture>(white_pixel(), false);
     // Repeating like the pictures: its rim is transparent, so the wrap changes nothing.
     r.dot = std::make_unique<GpuTexture>(soft_dot(64), true);
     r.glyph_atlas = std::make_unique<GpuTexture>(r.text.atlas_size(), r.text.atlas_size(), r.text.atlas().data());
@@ -756,7 +752,6 @@ void Renderer::Impl::mesh_pass(std::span<const MeshDraw> draws, const Lighting& 
         glUniform4fv(u_color, 1, glm::value_ptr(d.color));
         glUniform1f(u_lit, d.lit ? 1.0f : 0.0f);
         glUniform1f(u_blend, !d.blended ? 0.0f : d.additive ? 2.0f : 1.0f);
-        glUniform1f(u_mesh_textured, d.texture != white.get() ? 1.0f : 0.0f);
         const Vec3 fog_color = d.additive ? Vec3{0.0f} : lighting.fog_color;
         glUniform3fv(u_fog_color, 1, glm::value_ptr(fog_color));
         state.bind_texture(d.texture->id());
