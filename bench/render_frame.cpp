@@ -7,7 +7,8 @@
 //   BV_BENCH_LEVEL    level number written before the scene loads
 //   BV_BENCH_INPUT    a harness input file played during the warm-up (e.g. press and aim)
 //   BV_BENCH_WARMUP   warm-up frames before measuring (default 60)
-// bench/level1_aim.json is such an input: PLAY on the start panel, then a finger held down, so
+//   BV_BENCH_SET      settings written first, "key=value" as run's --set, several apart by spaces
+// bench/level1_aim.json is such an input (with BV_BENCH_SET="tutorial=1", the tutorial seen): PLAY on the start panel, then a finger held down, so
 // that the measured frames look through the raised scope.
 // cpu_ms_per_frame is the CPU time of every thread of the process per frame (the rasteriser's
 // threads do most of the work), where the time columns count the game's thread alone.
@@ -16,6 +17,7 @@
 #include <ctime>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/harness.h"
@@ -51,6 +53,9 @@ void BM_RenderFrame(benchmark::State& state) {
     if (content != "none") options.content_roots.emplace_back(content);
     if (const char* level = std::getenv("BV_BENCH_LEVEL")) options.level = std::atoi(level);
     const int warmup = std::atoi(env_or("BV_BENCH_WARMUP", "60").c_str());
+    std::istringstream sets(env_or("BV_BENCH_SET", ""));
+    for (std::string assignment; sets >> assignment;)
+        options.settings.push_back(parse_setting_assignment(assignment, false));
 
     EngineOptions engine_options;
     engine_options.screen_width = 1280;

@@ -420,7 +420,11 @@ struct Renderer::Impl {
 
     void clear_frame(int width, int height);
     // Viewport, scissor and the camera's own clear; false when its viewport is empty.
-    bool begin_camera(const Camera& cam);
+    bool begin_camera(const Camera& cam, const ScreenRect& visible);
+    // Rectangles of the UI that nothing of the scene shows through: plain or unblended pictures,
+    // whole, at full opacity.
+    void gather_opaque_ui(const GameObject& o);
+    std::vector<ScreenRect> opaque_ui;
     void sky_pass(const CameraView& view, const Material& sky);
     [[nodiscard]] const std::vector<MeshDraw>& mesh_draws(const CameraView& view,
                                                           const std::vector<const MeshRenderer*>& renderers);
@@ -631,13 +635,20 @@ void Renderer::Impl::clear_frame(int width, int height) {
     depth_clean = true;
 }
 
-bool Renderer::Impl::begin_camera(const Camera& cam) {
+bool Renderer::Impl::begin_camera(const Camera& cam, const ScreenRect& visible) {
     const ScreenRect px = cam.pixel_rect();
     const int x0 = static_cast<int>(std::lround(px.x)), y0 = static_cast<int>(std::lround(px.y));
     const int x1 = static_cast<int>(std::lround(px.x + px.width)), y1 = static_cast<int>(std::lround(px.y + px.height));
     if (x1 - x0 < 1 || y1 - y0 < 1) return false;
+    // The scene is kept to what the UI's opaque bars leave to be seen (the same picture, less
+    // shading on a software rasteriser); a camera they hide entirely draws nothing.
+    const int sx0 = std::max(x0, static_cast<int>(visible.x));
+    const int sy0 = std::max(y0, static_cast<int>(visible.y));
+    const int sx1 = std::min(x1, static_cast<int>(visible.x + visible.width));
+    const int sy1 = std::min(y1, static_cast<int>(visible.y + visible.height));
+    if (sx1 - sx0 < 1 || sy1 - sy0 < 1) return false;
     glViewport(x0, y0, x1 - x0, y1 - y0);
-    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
     glEnable(GL_SCISSOR_TEST);
     state.depth_writes_on();  // clears obey the depth mask
     switch (cam.clear_flags) {
@@ -856,6 +867,23 @@ const std::vector<GlyphQuad>& Renderer::Impl::text_quads(const Text& label, int 
     return c.quads;
 }
 
+// The same objects and pictures draw_ui_object() draws, where one covers its whole rectangle.
+void Renderer::Impl::gather_opaque_ui(const GameObject& o) {
+    if (!o.active_in_hierarchy() || o.destroy_requested()) return;
+    if (const Canvas* c = o.get_component<Canvas>(); c && !c->enabled()) return;
+    const Button* b = o.get_component<Button>();
+    const bool dimmed = b && b->enabled() && !b->interactable;
+    for (const auto& comp : o.components()) {
+        if (!comp->enabled() || dimmed) continue;
+        const auto* img = dynamic_cast<const Image*>(comp.get());
+        if (!img || img->color.a < 1.0f || img->image_type != ImageType::simple) continue;
+        if (!img->sprite.empty() && texture_named(img->sprite)->has_alpha()) continue;
+        opaque_ui.push_back(ui_screen_rect(o));
+        break;
+    }
+    for (const GameObject* child : o.children()) gather_opaque_ui(*child);
+}
+
 // Children draw over their parents, later siblings over earlier ones.
 void Renderer::Impl::draw_ui_object(const GameObject& o, std::vector<UiVertex>& vertices) {
     if (!o.active_in_hierarchy() || o.destroy_requested()) return;
@@ -930,8 +958,11 @@ void Renderer::draw_frame() {
     const Lighting lighting = scene_lighting(scene, settings);
 
     r.clear_frame(width, height);
+    r.opaque_ui.clear();
+    for (const Canvas* c : scene.canvases) r.gather_opaque_ui(c->game_object());
+    const ScreenRect visible = uncovered_area(width, height, r.opaque_ui);
     for (const Camera* cam : scene.cameras) {
-        if (!r.begin_camera(*cam)) continue;
+        if (!r.begin_camera(*cam, visible)) continue;
         ++stats_.cameras;
         const CameraView view = camera_view(*cam);
         const std::vector<MeshDraw>& draws = r.mesh_draws(view, scene.renderers);
