@@ -302,6 +302,7 @@ struct TextLayout::Impl {
 TextLayout::TextLayout(int atlas_size)
     : impl_(std::make_unique<Impl>()), atlas_size_(atlas_size),
       atlas_(static_cast<std::size_t>(atlas_size) * atlas_size, 0) {
+    impl_->shaped.reserve(kMaxShaped);  // its buckets made once, not again as texts arrive
     if (FT_Init_FreeType(&impl_->library) != 0) {
         impl_->library = nullptr;
         log_error("text: FreeType cannot start; texts are not drawn");
