@@ -57,8 +57,7 @@ constexpr NonNegativeField kNonNegative[] = {
     return false;
 }
 
-ComponentDescription parse_component(Json& j, const std::string& file, const std::string& where,
-                                     std::size_t index) {
+ComponentDescription parse_component(Json& j, const std::string& file, const std::string& where, std::size_t index) {
     std::string at = "component [" + std::to_string(index) + "]";
     if (!j.is_object()) refuse(file, where, at + ": expected an object, got " + json_type_name(j));
     ComponentDescription c;
@@ -111,8 +110,7 @@ Json read_json_file(const std::filesystem::path& file, const std::string& shown)
     return parse_json_text(text.str(), shown, kMaxFileDepth);
 }
 
-ObjectDescription parse_object(Json& j, const std::string& file, const std::string& parent_path,
-                               std::size_t index) {
+ObjectDescription parse_object(Json& j, const std::string& file, const std::string& parent_path, std::size_t index) {
     std::string where = parent_path + "/[" + std::to_string(index) + "]";
     if (!j.is_object()) refuse(file, where, "expected an object, got " + json_type_name(j));
     if (static_cast<std::size_t>(std::count(parent_path.begin(), parent_path.end(), '/')) >= kMaxDepth)

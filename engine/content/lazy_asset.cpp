@@ -10,10 +10,12 @@ std::shared_ptr<DeferredAsset> defer_asset(Content& content, std::string_view ki
         throw ContentError("bad " + excerpt(kind) + " name \"" + excerpt(name) +
                            "\": names use letters, digits, '_', '-', '.' and '/' between folders, "
                            "without \"..\" or a leading '/'");
-    if (!content.has_asset_kind(kind)) throw ContentError("no loader for assets of kind '" + excerpt(kind) + "' (" + excerpt(reference) + ")");
+    if (!content.has_asset_kind(kind))
+        throw ContentError("no loader for assets of kind '" + excerpt(kind) + "' (" + excerpt(reference) + ")");
     if (kind == Template::kAssetKind) {
         const std::string relative = "templates/" + std::string(name) + ".json";
-        if (content.find_file(relative).empty()) throw ContentError(relative + ": no such file under the content roots");
+        if (content.find_file(relative).empty())
+            throw ContentError(relative + ": no such file under the content roots");
     }
     return std::make_shared<DeferredAsset>(content.weak_from_this(), std::string(kind), std::string(name));
 }

@@ -88,7 +88,8 @@ TEST_F(LazyAssetTest, NothingIsParsedUntilAskedForThenLoadedOnceAndShared) {
     write("templates/env_good.json", kGoodTemplate);
     // Its file is there but it would not parse: reading the scene must not look inside.
     write("templates/env_broken.json", R"({"root": {"name": )");
-    write_scene({Json::array({"@template:env_good", "@template:env_broken", nullptr}), Json::array({"@template:env_good"})});
+    write_scene(
+        {Json::array({"@template:env_good", "@template:env_broken", nullptr}), Json::array({"@template:env_good"})});
 
     LogCapture log;
     instantiate_scene(engine_, content_->read_scene("lazy"));

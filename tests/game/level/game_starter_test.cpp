@@ -95,8 +95,8 @@ TEST_F(game_starter_scene, OnlyThePlayedEnvironmentIsReadAndADamagedOneIsLoggedO
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "scenes");
     std::filesystem::create_directories(root / "templates");
-    bv::Json scene = bv::Json::parse(std::ifstream(std::filesystem::path(BV_SOURCE_DIR) / "tests" / "content" /
-                                                   "scenes" / "level_test.json"));
+    bv::Json scene = bv::Json::parse(
+        std::ifstream(std::filesystem::path(BV_SOURCE_DIR) / "tests" / "content" / "scenes" / "level_test.json"));
     bool named = false;
     for (bv::Json& o : scene["objects"])
         if (o["name"] == "Starter")
