@@ -2,7 +2,8 @@
 // time is the dynamic loader's work (the shared libraries it maps and relocates), the program's
 // own start and, for `run --frames 1`, one headless frame of the harness scene on an empty data
 // folder: the autoplayer's start, an upper bound of its time to its first frame.
-// `bot` plays level 1 to the end for the whole of an autoplayer run.
+// `bot` plays level 1 to the end for the whole of an autoplayer run; /bin/true is the floor of a
+// process start on this machine.
 //   BV_BENCH_BINARY   the executable to time (default the one built beside this benchmark)
 #include <benchmark/benchmark.h>
 
@@ -44,8 +45,9 @@ namespace {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void time_spawns(benchmark::State& state, std::vector<std::string> args) {
-    args.insert(args.begin(), binary());
+// `args` after the program; the program is brenvale unless `program` is given.
+void time_spawns(benchmark::State& state, std::vector<std::string> args, const std::string& program = binary()) {
+    args.insert(args.begin(), program);
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("bv_bench_process_start_" + std::to_string(getpid()));
     for (std::string& a : args)
@@ -69,6 +71,7 @@ void time_spawns(benchmark::State& state, std::vector<std::string> args) {
     std::filesystem::remove_all(data);
 }
 
+void BM_BareProgram(benchmark::State& state) { time_spawns(state, {}, "/bin/true"); }
 void BM_Help(benchmark::State& state) { time_spawns(state, {"--help"}); }
 void BM_RunHarnessOneFrame(benchmark::State& state) {
     time_spawns(state, {"run", "--scene", "harness", "--frames", "1", "--data-dir", "DATA"});
@@ -77,6 +80,7 @@ void BM_BotLevel1(benchmark::State& state) { time_spawns(state, {"bot", "--level
 
 }  // namespace
 
+BENCHMARK(BM_BareProgram)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Help)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RunHarnessOneFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BotLevel1)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -17,7 +17,7 @@ LibraryTable<SdlFunctions>& sdl_table() {
 
 const SdlFunctions* sdl_functions(std::string* error) { return sdl_table().get(error); }
 
-bool sdl_loaded() { return sdl_table().loaded(); }
+bool sdl_loaded() { return sdl_table().loaded() || SharedLibrary::resident(kSdlLibrary); }
 
 const SdlFunctions& sdl() { return sdl_table().require(); }
 

@@ -33,7 +33,7 @@ inline constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 
 // Nullptr, with the reason in `error`, when SDL2 cannot be loaded.
 [[nodiscard]] const SdlFunctions* sdl_functions(std::string* error = nullptr);
-// Whether SDL2 is loaded already; nothing of it runs before.
+// Whether SDL2 is in the process already, through this table or linked by someone else.
 [[nodiscard]] bool sdl_loaded();
 // The loaded SDL2, loading it first; LibraryError when it cannot be.
 [[nodiscard]] const SdlFunctions& sdl();

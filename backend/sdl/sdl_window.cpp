@@ -75,8 +75,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const WindowStart& start, std::string* error) {
     // Unless a driver was asked for, SDL is offered only the window systems that can be there:
     // trying the others prints their failures ("XDG_RUNTIME_DIR is invalid ...") to standard error.
-    // Before SDL is loaded the only way to ask is its environment variable, and where nothing can
-    // be there SDL is not loaded at all.
+    // Before SDL is in the process the only way to ask is its environment variable, and where
+    // nothing can be there SDL is not loaded at all.
     const auto asked_for = [] {
         const char* hint = sdl_loaded() ? sdl().SDL_GetHint(SDL_HINT_VIDEODRIVER) : std::getenv("SDL_VIDEODRIVER");
         return hint && *hint;

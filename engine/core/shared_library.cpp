@@ -15,6 +15,12 @@ std::unique_ptr<SharedLibrary> SharedLibrary::open(const std::string& soname, st
     return std::unique_ptr<SharedLibrary>(new SharedLibrary(handle, soname));
 }
 
+bool SharedLibrary::resident(const std::string& soname) {
+    void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
 SharedLibrary::~SharedLibrary() { dlclose(handle_); }
 
 void* SharedLibrary::symbol(const char* name, std::string* error) const {

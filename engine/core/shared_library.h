@@ -16,6 +16,8 @@ class SharedLibrary {
 public:
     // Nullptr, with the library's name and the loader's reason in `error`, when it does not open.
     [[nodiscard]] static std::unique_ptr<SharedLibrary> open(const std::string& soname, std::string* error = nullptr);
+    // Whether `soname` is in the process already (opened by anyone), without opening it.
+    [[nodiscard]] static bool resident(const std::string& soname);
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;

@@ -39,9 +39,11 @@ TEST(SharedLibrary, AMissingLibraryIsNamedWithTheLoadersReason) {
     EXPECT_EQ(SharedLibrary::open("libbrenvale-nowhere.so.7", &error), nullptr);
     EXPECT_NE(error.find("cannot load libbrenvale-nowhere.so.7: "), std::string::npos) << error;
     EXPECT_NE(error.find("No such file"), std::string::npos) << error;  // dlerror()'s words
+    EXPECT_FALSE(SharedLibrary::resident("libbrenvale-nowhere.so.7"));
 }
 
 TEST(SharedLibrary, FunctionsAreFoundAndAMissingOneIsNamed) {
+    EXPECT_TRUE(SharedLibrary::resident(kLibc));  // in every process, opened by nobody here
     std::unique_ptr<SharedLibrary> libc = SharedLibrary::open(kLibc);
     ASSERT_NE(libc, nullptr);
     decltype(&::strlen) fn = nullptr;
