@@ -46,8 +46,8 @@ public:
 
 // The functions of one library, `Table` a struct of function pointers that `bind` fills in
 // (false with the reason when one is missing). Loaded at the first get(), once for the process
-// whichever threads ask; the library then stays open until the process ends, because its own
-// exit handlers and threads may run after ours.
+// whichever threads ask; the library stays open as long as the table. The game's tables are never
+// destroyed, because a library's own exit handlers and threads may run after ours.
 template <class Table>
 class LibraryTable {
 public:
@@ -81,7 +81,7 @@ private:
             table_ = Table{};
             return;
         }
-        library.release();  // open for the rest of the process (see above)
+        library_ = std::move(library);
         loaded_ = true;
         if (ready_) ready_(table_);
         loaded_flag_.store(true, std::memory_order_release);
@@ -91,6 +91,7 @@ private:
     Binder bind_;
     void (*ready_)(const Table&);
     std::once_flag once_;
+    std::unique_ptr<SharedLibrary> library_;
     Table table_{};
     bool loaded_ = false;
     std::atomic<bool> loaded_flag_{false};
