@@ -6,6 +6,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -71,6 +72,8 @@ struct TextLayout::Impl {
     std::vector<Face> faces;
     std::map<std::string, int> face_by_path;  // -1: could not be opened
     std::unordered_map<std::string, Shaped> shaped;
+    const std::filesystem::path default_font{kDefaultFont};
+    std::string key;  // the look-up key of the shaped cache, kept so that a hit allocates nothing
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
     int shelf_x = 1, shelf_y = 1, shelf_h = 0;
 
@@ -83,7 +86,7 @@ struct TextLayout::Impl {
     }
 
     int open_face(const std::filesystem::path& path) {
-        std::string key = path.string();
+        const std::string& key = path.native();
         if (auto it = face_by_path.find(key); it != face_by_path.end()) return it->second;
         int id = -1;
         FT_Face ft = nullptr;
@@ -279,19 +282,44 @@ bool TextLayout::take_atlas_changed() {
 std::vector<GlyphQuad> TextLayout::layout(const std::string& text, const std::filesystem::path& font, int pixel_size,
                                           const ScreenRect& rect, TextAlignment alignment) {
     std::vector<GlyphQuad> quads;
-    if (text.empty() || pixel_size <= 0) return quads;
+    layout_into(quads, text, font, pixel_size, rect, alignment);
+    return quads;
+}
+
+namespace {
+
+void append_number(std::string& out, int n) {
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, end);
+}
+
+}  // namespace
+
+void TextLayout::layout_into(std::vector<GlyphQuad>& quads, const std::string& text, const std::filesystem::path& font,
+                             int pixel_size, const ScreenRect& rect, TextAlignment alignment) {
+    quads.clear();
+    if (text.empty() || pixel_size <= 0) return;
     // Sizes beyond this only fill the atlas with one glyph.
     const int px = std::min(pixel_size, 512);
     int face = font.empty() ? -1 : impl_->open_face(font);
-    if (face < 0) face = impl_->open_face(kDefaultFont);
-    if (face < 0) return quads;
+    if (face < 0) face = impl_->open_face(impl_->default_font);
+    if (face < 0) return;
 
     const int width_key = static_cast<int>(std::floor(rect.width));
-    std::string key = std::to_string(face) + ':' + std::to_string(px) + ':' + std::to_string(width_key) + ':' + text;
+    std::string& key = impl_->key;
+    key.clear();
+    append_number(key, face);
+    key += ':';
+    append_number(key, px);
+    key += ':';
+    append_number(key, width_key);
+    key += ':';
+    key += text;
     auto it = impl_->shaped.find(key);
     if (it == impl_->shaped.end()) {
         if (impl_->shaped.size() >= kMaxShaped) impl_->shaped.clear();
-        it = impl_->shaped.emplace(std::move(key), impl_->shape(face, text, px, static_cast<float>(width_key))).first;
+        it = impl_->shaped.emplace(key, impl_->shape(face, text, px, static_cast<float>(width_key))).first;
     }
     const Shaped& s = it->second;
 
@@ -326,7 +354,6 @@ std::vector<GlyphQuad> TextLayout::layout(const std::string& text, const std::fi
         baseline -= s.line_height;
     }
     if (reset) impl_->reset_atlas(*this);
-    return quads;
 }
 
 }  // namespace bv
