@@ -14,6 +14,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     if (const auto url = bv::parse_url(text)) (void)url->scheme.size();
+    // A link read without libcurl has the parts libcurl gives it.
+    if (const auto plain = bv::parse_plain_url(text)) {
+        const auto curl = bv::parse_url_by_curl(text);
+        if (!curl || curl->scheme != plain->scheme || curl->host != plain->host || curl->path != plain->path ||
+            curl->query != plain->query)
+            __builtin_trap();
+    }
     for (std::string_view key : {"id", "p"})
         if (const auto value = bv::query_parameter(text, key)) {
             const std::string encoded = bv::url_encode(*value);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "backend/sdl/sdl_library.h"
+
 namespace bv {
 
 void SdlInput::set_sizes(Vec2 window_points, Vec2 screen_pixels) {
@@ -16,7 +18,7 @@ Vec2 SdlInput::to_screen(float x, float y) const {
 }
 
 std::string SdlInput::key_name(SDL_Keycode key) {
-    std::string name = SDL_GetKeyName(key);
+    std::string name = sdl().SDL_GetKeyName(key);
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name;
 }

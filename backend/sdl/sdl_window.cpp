@@ -1,6 +1,6 @@
 #include "backend/sdl/sdl_window.h"
 
-#include <SDL.h>
+#include "backend/sdl/sdl_library.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,9 +17,9 @@ namespace {
 // The usable area of the display the window is on (the desktop less panels and docks), or of
 // the first display before there is a window.
 [[nodiscard]] SDL_Rect usable_area(SDL_Window* window) {
-    const int display = window ? std::max(SDL_GetWindowDisplayIndex(window), 0) : 0;
+    const int display = window ? std::max(sdl().SDL_GetWindowDisplayIndex(window), 0) : 0;
     SDL_Rect r{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(display, &r) != 0) r = SDL_Rect{0, 0, 0, 0};
+    if (sdl().SDL_GetDisplayUsableBounds(display, &r) != 0) r = SDL_Rect{0, 0, 0, 0};
     return r;
 }
 
@@ -29,10 +29,10 @@ namespace {
     constexpr int kWaits = 25, kWaitMs = 10;
     WindowBorders b;
     for (int i = 0; i < kWaits; ++i) {
-        SDL_PumpEvents();
-        if (SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return WindowBorders{};
+        sdl().SDL_PumpEvents();
+        if (sdl().SDL_GetWindowBordersSize(window, &b.top, &b.left, &b.bottom, &b.right) != 0) return WindowBorders{};
         if (b.top > 0 || b.left > 0 || b.bottom > 0 || b.right > 0) return b;
-        SDL_Delay(kWaitMs);
+        sdl().SDL_Delay(kWaitMs);
     }
     return b;
 }
@@ -75,27 +75,36 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, std::string
 std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const WindowStart& start, std::string* error) {
     // Unless a driver was asked for, SDL is offered only the window systems that can be there:
     // trying the others prints their failures ("XDG_RUNTIME_DIR is invalid ...") to standard error.
-    if (const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER); !hint || !*hint) {
+    // Before SDL is in the process the only way to ask is its environment variable, and where
+    // nothing can be there SDL is not loaded at all.
+    const auto asked_for = [] {
+        const char* hint = sdl_loaded() ? sdl().SDL_GetHint(SDL_HINT_VIDEODRIVER) : std::getenv("SDL_VIDEODRIVER");
+        return hint && *hint;
+    };
+    if (!asked_for()) {
         const std::string present =
             window_systems_present(env("DISPLAY"), env("WAYLAND_DISPLAY"), env("XDG_RUNTIME_DIR"));
         if (present.empty()) {
             if (error) *error = "no window system found (neither DISPLAY nor a Wayland socket is there)";
             return nullptr;
         }
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, present.c_str(), SDL_HINT_OVERRIDE);
+        if (!sdl_functions(error)) return nullptr;
+        sdl().SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, present.c_str(), SDL_HINT_OVERRIDE);
+    } else if (!sdl_functions(error)) {
+        return nullptr;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        if (error) *error = SDL_GetError();
+    if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = sdl().SDL_GetError();
         return nullptr;
     }
     // With no window system SDL falls back to its offscreen or dummy driver, where a window would
     // run unseen; that counts as no display unless it was asked for by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the hint, or else the environment
+    const char* driver = sdl().SDL_GetCurrentVideoDriver();
+    const char* asked = sdl().SDL_GetHint(SDL_HINT_VIDEODRIVER);  // the hint, or else the environment
     const std::string chosen = driver ? driver : "";
     if ((chosen == "offscreen" || chosen == "dummy") && !(asked && chosen == asked)) {
         if (error) *error = "no window system found (SDL could only offer its " + chosen + " driver)";
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
     set_gl_attributes();
@@ -108,30 +117,30 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Windo
                         : start.remembered ? clamp_to_display(*start.remembered, area.w, area.h, assumed)
                                            : fit_first_window(area.w, area.h, assumed);
     w->window_ =
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width, first.height,
-                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+        sdl().SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, first.width, first.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!w->window_) {
-        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (error) *error = std::string("cannot open a window: ") + sdl().SDL_GetError();
+        sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         return nullptr;
     }
-    w->context_ = SDL_GL_CreateContext(w->window_);
+    w->context_ = sdl().SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        if (error) *error = std::string("no OpenGL for the window: ") + SDL_GetError();
+        if (error) *error = std::string("no OpenGL for the window: ") + sdl().SDL_GetError();
         return nullptr;  // the destructor closes the window
     }
     // Late swap tearing where the driver has it, plain vsync otherwise.
-    if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (sdl().SDL_GL_SetSwapInterval(-1) != 0) sdl().SDL_GL_SetSwapInterval(1);
     w->place(start);
     w->refresh_sizes();
     return w;
 }
 
 void SdlWindow::place(const WindowStart& start) {
-    SDL_ShowWindow(window_);
+    sdl().SDL_ShowWindow(window_);
     const bool asked = start.width > 0 && start.height > 0;
     windowed_w_ = 0;
-    SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+    sdl().SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
     if (!asked) {
         // Now the window manager has framed it: fit again with the frame counted.
         const SDL_Rect area = usable_area(window_);
@@ -139,8 +148,8 @@ void SdlWindow::place(const WindowStart& start) {
         const WindowState fitted = start.remembered ? clamp_to_display(*start.remembered, area.w, area.h, borders)
                                                     : fit_first_window(area.w, area.h, borders);
         if (fitted.width != windowed_w_ || fitted.height != windowed_h_) {
-            SDL_SetWindowSize(window_, fitted.width, fitted.height);
-            SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            sdl().SDL_SetWindowSize(window_, fitted.width, fitted.height);
+            sdl().SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
             windowed_w_ = fitted.width;
             windowed_h_ = fitted.height;
         }
@@ -151,11 +160,11 @@ void SdlWindow::place(const WindowStart& start) {
 bool SdlWindow::set_icon(const RgbaImage& image) {
     if (image.empty()) return false;
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height,
-                                           32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
+        sdl().SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(image.pixels.data()), image.width,
+                                                 image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;
-    SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
-    SDL_FreeSurface(surface);
+    sdl().SDL_SetWindowIcon(window_, surface);  // SDL keeps its own copy
+    sdl().SDL_FreeSurface(surface);
     return true;
 }
 
@@ -163,20 +172,20 @@ WindowState SdlWindow::state() const { return WindowState{windowed_w_, windowed_
 
 SdlWindow::~SdlWindow() {
     if (context_) pacer_.reset();
-    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_EnableScreenSaver();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (context_) sdl().SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    if (window_) sdl().SDL_DestroyWindow(window_);
+    sdl().SDL_EnableScreenSaver();
+    sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlWindow::refresh_sizes() {
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
+    sdl().SDL_GetWindowSize(window_, &ww, &wh);
     if (!fullscreen_ && ww > 0 && wh > 0) {
         windowed_w_ = ww;
         windowed_h_ = wh;
     }
-    SDL_GL_GetDrawableSize(window_, &pixel_w_, &pixel_h_);
+    sdl().SDL_GL_GetDrawableSize(window_, &pixel_w_, &pixel_h_);
     if (pixel_w_ <= 0 || pixel_h_ <= 0) {
         pixel_w_ = ww;
         pixel_h_ = wh;
@@ -188,7 +197,7 @@ void SdlWindow::refresh_sizes() {
 WindowEvents SdlWindow::poll(Input& input) {
     WindowEvents out;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (sdl().SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: out.quit = true; break;
             case SDL_WINDOWEVENT:
@@ -214,13 +223,13 @@ WindowEvents SdlWindow::poll(Input& input) {
 }
 
 void SdlWindow::swap() {
-    SDL_GL_SwapWindow(window_);
+    sdl().SDL_GL_SwapWindow(window_);
     pacer_.frame_submitted();
 }
 
 void SdlWindow::toggle_fullscreen() {
     const Uint32 flags = fullscreen_ ? 0u : static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (SDL_SetWindowFullscreen(window_, flags) == 0) fullscreen_ = !fullscreen_;
+    if (sdl().SDL_SetWindowFullscreen(window_, flags) == 0) fullscreen_ = !fullscreen_;
     refresh_sizes();
 }
 
@@ -228,17 +237,18 @@ void SdlWindow::apply(const Platform& platform) {
     const int sleep = platform.sleep_timeout();
     if (!applied_once_ || sleep != applied_sleep_) {
         if (sleep == Platform::kNeverSleep)
-            SDL_DisableScreenSaver();
+            sdl().SDL_DisableScreenSaver();
         else
-            SDL_EnableScreenSaver();
+            sdl().SDL_EnableScreenSaver();
         applied_sleep_ = sleep;
         applied_once_ = true;
     }
     const bool locked = platform.cursor_lock() == CursorLock::locked;
-    if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != locked) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowGrab(window_, platform.cursor_lock() == CursorLock::confined ? SDL_TRUE : SDL_FALSE);
+    if ((sdl().SDL_GetRelativeMouseMode() == SDL_TRUE) != locked)
+        sdl().SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+    sdl().SDL_SetWindowGrab(window_, platform.cursor_lock() == CursorLock::confined ? SDL_TRUE : SDL_FALSE);
     const int want = platform.cursor_visible() ? SDL_ENABLE : SDL_DISABLE;
-    if (SDL_ShowCursor(SDL_QUERY) != want) SDL_ShowCursor(want);
+    if (sdl().SDL_ShowCursor(SDL_QUERY) != want) sdl().SDL_ShowCursor(want);
 }
 
 }  // namespace bv

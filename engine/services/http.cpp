@@ -1,6 +1,6 @@
 #include "engine/services/http.h"
 
-#include <curl/curl.h>
+#include "engine/services/curl_library.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,8 +12,6 @@
 namespace bv {
 
 namespace {
-
-std::once_flag g_curl_init;
 
 constexpr std::size_t kTracedUrlChars = 200;
 
@@ -48,9 +46,7 @@ struct HttpClient::System : EngineSystem {
     HttpClient& client;
 };
 
-HttpClient::HttpClient() {
-    std::call_once(g_curl_init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     {
@@ -125,8 +121,15 @@ void HttpClient::run(HttpRequest& request) {
         out.error = "abandoned";
         return;
     }
-    CURL* curl = curl_easy_init();
+    // Without libcurl the request fails as it would without a network.
+    std::string why;
+    const CurlFunctions* curl = curl_functions(&why);
     if (!curl) {
+        out.error = why;
+        return;
+    }
+    CURL* easy = curl->curl_easy_init();
+    if (!easy) {
         out.error = "could not start a transfer";
         return;
     }
@@ -137,41 +140,41 @@ void HttpClient::run(HttpRequest& request) {
     }
     Transfer transfer{&request, {}, false, &stopping_};
     char error_text[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(request.options.max_redirects));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!ca.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ca.c_str());
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.options.connect_timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.options.total_timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.options.max_body_bytes));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "Brenvale");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_text);
+    curl->curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl->curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    curl->curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl->curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl->curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(request.options.max_redirects));
+    curl->curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl->curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca.empty()) curl->curl_easy_setopt(easy, CURLOPT_CAINFO, ca.c_str());
+    curl->curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, request.options.connect_timeout_ms);
+    curl->curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, request.options.total_timeout_ms);
+    curl->curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.options.max_body_bytes));
+    curl->curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl->curl_easy_setopt(easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    curl->curl_easy_setopt(easy, CURLOPT_USERAGENT, "Brenvale");
+    curl->curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, on_body);
+    curl->curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl->curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl->curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+    curl->curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl->curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error_text);
     curl_slist* headers = nullptr;
     if (request.options.post_body) {
         const std::string& body = *request.options.post_body;
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        headers = curl_slist_append(headers, ("Content-Type: " + request.options.content_type).c_str());
-        headers = curl_slist_append(headers, "Expect:");
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl->curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl->curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+        headers = curl->curl_slist_append(headers, ("Content-Type: " + request.options.content_type).c_str());
+        headers = curl->curl_slist_append(headers, "Expect:");
+        curl->curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     }
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = curl->curl_easy_perform(easy);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    curl_slist_free_all(headers);
+    curl->curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl->curl_easy_cleanup(easy);
+    curl->curl_slist_free_all(headers);
 
     out.status = status;
     out.bytes = transfer.body.size();
@@ -179,7 +182,7 @@ void HttpClient::run(HttpRequest& request) {
     if (transfer.too_large || code == CURLE_FILESIZE_EXCEEDED) {
         out.error = "body larger than " + std::to_string(request.options.max_body_bytes) + " bytes";
     } else if (code != CURLE_OK) {
-        out.error = error_text[0] ? std::string(error_text) : std::string(curl_easy_strerror(code));
+        out.error = error_text[0] ? std::string(error_text) : std::string(curl->curl_easy_strerror(code));
     } else if (status < 200 || status > 299) {
         out.error = "HTTP status " + std::to_string(status);
     } else {

@@ -2,7 +2,7 @@
 
 #include "engine/services/url_opener.h"
 
-#include <curl/curl.h>
+#include "engine/services/curl_library.h"
 
 #include <algorithm>
 #include <memory>
@@ -11,16 +11,19 @@ namespace bv {
 
 namespace {
 
+// Only once parse_url() has found it.
+[[nodiscard]] const CurlFunctions& loaded_curl() { return *curl_functions(); }
+
 struct UrlDeleter {
-    void operator()(CURLU* u) const { curl_url_cleanup(u); }
+    void operator()(CURLU* u) const { loaded_curl().curl_url_cleanup(u); }
 };
 struct TextDeleter {
-    void operator()(char* p) const { curl_free(p); }
+    void operator()(char* p) const { loaded_curl().curl_free(p); }
 };
 
 [[nodiscard]] std::string part(CURLU* u, CURLUPart which) {
     char* raw = nullptr;
-    if (curl_url_get(u, which, &raw, 0) != CURLUE_OK || !raw) return {};
+    if (loaded_curl().curl_url_get(u, which, &raw, 0) != CURLUE_OK || !raw) return {};
     const std::unique_ptr<char, TextDeleter> owned(raw);
     return std::string(raw);
 }
@@ -52,20 +55,75 @@ struct TextDeleter {
 [[nodiscard]] bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 [[nodiscard]] bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+[[nodiscard]] bool is_lower_letter(char c) { return c >= 'a' && c <= 'z'; }
+[[nodiscard]] bool is_unreserved(char c) {
+    return is_letter(c) || is_digit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
+
 }  // namespace
 
+std::optional<ParsedUrl> parse_plain_url(std::string_view url) {
+    constexpr std::string_view kStart = "https://";
+    constexpr std::size_t kMaxHost = 253, kMaxLabel = 63;
+    if (!url.starts_with(kStart) || url.size() > kMaxLinkBytes) return std::nullopt;
+    std::string_view rest = url.substr(kStart.size());
+    const std::size_t host_end = std::min(rest.find_first_of("/?"), rest.size());
+    const std::string_view host = rest.substr(0, host_end);
+    if (host.empty() || host.size() > kMaxHost) return std::nullopt;
+    // Labels of [a-z0-9-]; a last label starting with a letter keeps out numeric addresses,
+    // which the parser rewrites ("127.1" is 127.0.0.1).
+    std::size_t label = 0;
+    for (std::size_t i = 0; i <= host.size(); ++i) {
+        if (i == host.size() || host[i] == '.') {
+            if (label == 0 || label > kMaxLabel) return std::nullopt;
+            label = 0;
+        } else if (is_lower_letter(host[i]) || is_digit(host[i]) || host[i] == '-') {
+            ++label;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!is_lower_letter(host[host.rfind('.') == std::string_view::npos ? 0 : host.rfind('.') + 1]))
+        return std::nullopt;
+    rest.remove_prefix(host_end);
+    const std::size_t query_at = std::min(rest.find('?'), rest.size());
+    const std::string_view path = rest.substr(0, query_at);
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        // A segment like "." or ".." would be resolved away; a dot after a slash is left to curl.
+        if (path[i] == '/' ? i + 1 < path.size() && path[i + 1] == '.' : !is_unreserved(path[i])) return std::nullopt;
+    }
+    ParsedUrl p;
+    p.scheme = "https";
+    p.host = std::string(host);
+    p.path = path.empty() ? "/" : std::string(path);
+    if (query_at < rest.size()) {
+        const std::string_view query = rest.substr(query_at + 1);
+        for (char c : query)
+            if (!is_unreserved(c) && c != '=' && c != '&') return std::nullopt;
+        p.query = std::string(query);
+    }
+    return p;
+}
+
 std::optional<ParsedUrl> parse_url(std::string_view url) {
+    if (std::optional<ParsedUrl> plain = parse_plain_url(url)) return plain;
+    return parse_url_by_curl(url);
+}
+
+std::optional<ParsedUrl> parse_url_by_curl(std::string_view url) {
     if (url.empty() || url.size() > kMaxLinkBytes) return std::nullopt;
     if (std::any_of(url.begin(), url.end(), [](char c) {
             const auto u = static_cast<unsigned char>(c);
             return u <= 0x20 || u == 0x7f;
         }))
         return std::nullopt;
-    const std::unique_ptr<CURLU, UrlDeleter> u(curl_url());
+    if (!curl_functions()) return std::nullopt;  // no libcurl: no URL passes
+    const std::unique_ptr<CURLU, UrlDeleter> u(loaded_curl().curl_url());
     if (!u) return std::nullopt;
     const std::string text(url);
     // Store schemes are not curl's own; it parses them as generic URLs all the same.
-    if (curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) return std::nullopt;
+    if (loaded_curl().curl_url_set(u.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        return std::nullopt;
     ParsedUrl p;
     p.scheme = part(u.get(), CURLUPART_SCHEME);
     std::transform(p.scheme.begin(), p.scheme.end(), p.scheme.begin(),

@@ -2,6 +2,8 @@
 // promotion server and from content, so they are taken apart by libcurl's URL parser, never by
 // cutting text at an '=': a package identifier is the decoded value of the `id` (or `p`) query
 // parameter, checked to be a package name, and percent-encoded again when it goes into a link.
+// Plain https links (parse_plain_url) are read to the same parts without loading libcurl, so that
+// the content's own links do not bring it into runs that never go online.
 #pragma once
 
 #include <optional>
@@ -23,6 +25,16 @@ inline constexpr std::size_t kMaxLinkBytes = 2048;
 // Nullopt for text that is not a URL with a scheme, is longer than kMaxLinkBytes, or holds
 // spaces or control characters.
 [[nodiscard]] std::optional<ParsedUrl> parse_url(std::string_view url);
+
+// The parts of an https URL of the plainest form, as libcurl's parser gives them: "https://",
+// a host of lower-case letters, digits and '-' in dot-separated labels (the last not a number),
+// an optional path of letters, digits, '-', '.', '_', '~' and '/' with no segment starting with
+// '.', and an optional query of those and '=', '&'. Nullopt for anything else, which is then
+// libcurl's to judge.
+[[nodiscard]] std::optional<ParsedUrl> parse_plain_url(std::string_view url);
+
+// The same as parse_url, always through libcurl.
+[[nodiscard]] std::optional<ParsedUrl> parse_url_by_curl(std::string_view url);
 
 // The decoded value of the first `key`=value pair of the URL's query; nullopt when the URL does
 // not parse or has no such pair.

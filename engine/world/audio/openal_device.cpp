@@ -9,8 +9,40 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/shared_library.h"
 
 namespace bv {
+namespace {
+
+// OpenAL Soft is opened when the first output device is made, so that runs without sound never
+// map it; without it the game plays silently, as without a sound card.
+// clang-format off
+#define BV_OPENAL_FUNCTIONS(X)                                                                  \
+    X(alBufferData) X(alDeleteBuffers) X(alDeleteSources) X(alGenBuffers) X(alGenSources)       \
+    X(alGetError) X(alGetSourcei) X(alListener3f) X(alListenerfv) X(alSource3f) X(alSourcePlay) \
+    X(alSourceStop) X(alSourcef) X(alSourcei) X(alcCloseDevice) X(alcCreateContext)             \
+    X(alcDestroyContext) X(alcGetCurrentContext) X(alcGetProcAddress) X(alcGetString)           \
+    X(alcIsExtensionPresent) X(alcMakeContextCurrent) X(alcOpenDevice)
+// clang-format on
+
+struct OpenAlFunctions {
+    BV_OPENAL_FUNCTIONS(BV_LIBRARY_FUNCTION_MEMBER)
+};
+
+bool bind_openal(const SharedLibrary& library, OpenAlFunctions& table, std::string* error) {
+    return true BV_OPENAL_FUNCTIONS(BV_BIND_LIBRARY_FUNCTION);
+}
+
+LibraryTable<OpenAlFunctions>& openal_table() {
+    // Never destroyed: a device closed by another static's destructor still reaches it.
+    static auto* table = new LibraryTable<OpenAlFunctions>("libopenal.so.1", bind_openal);
+    return *table;
+}
+
+// Only once a device is open.
+const OpenAlFunctions& al() { return openal_table().require(); }
+
+}  // namespace
 
 struct OpenAlDevice::Impl {
     struct Buffer {
@@ -28,13 +60,13 @@ struct OpenAlDevice::Impl {
 
     // OpenAL's current context is process-wide and tests open several devices in turn.
     void make_current() const {
-        if (alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+        if (al().alcGetCurrentContext() != context) al().alcMakeContextCurrent(context);
     }
 
     void drop_unused_buffers() {
         for (auto it = buffers.begin(); it != buffers.end();) {
             if (it->second.clip.expired()) {
-                alDeleteBuffers(1, &it->second.id);
+                al().alDeleteBuffers(1, &it->second.id);
                 it = buffers.erase(it);
             } else {
                 ++it;
@@ -47,15 +79,15 @@ struct OpenAlDevice::Impl {
         drop_unused_buffers();
         auto it = buffers.find(clip.get());
         if (it != buffers.end()) return it->second.id;
-        alGetError();
+        al().alGetError();
         ALuint id = 0;
-        alGenBuffers(1, &id);
-        if (alGetError() != AL_NO_ERROR) return 0;
+        al().alGenBuffers(1, &id);
+        if (al().alGetError() != AL_NO_ERROR) return 0;
         const std::vector<std::int16_t>& s = clip->samples();
-        alBufferData(id, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, s.data(),
-                     static_cast<ALsizei>(s.size() * sizeof(std::int16_t)), clip->sample_rate());
-        if (alGetError() != AL_NO_ERROR) {
-            alDeleteBuffers(1, &id);
+        al().alBufferData(id, clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, s.data(),
+                          static_cast<ALsizei>(s.size() * sizeof(std::int16_t)), clip->sample_rate());
+        if (al().alGetError() != AL_NO_ERROR) {
+            al().alDeleteBuffers(1, &id);
             return 0;
         }
         buffers[clip.get()] = Buffer{clip, id};
@@ -63,18 +95,18 @@ struct OpenAlDevice::Impl {
     }
 
     static void apply(ALuint source, const VoiceSettings& s) {
-        alSourcef(source, AL_GAIN, s.gain);
-        alSourcef(source, AL_PITCH, s.pitch);
-        alSourcei(source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
+        al().alSourcef(source, AL_GAIN, s.gain);
+        al().alSourcef(source, AL_PITCH, s.pitch);
+        al().alSourcei(source, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
         if (s.spatial) {
             // OpenAL's axes are right-handed with the listener looking down -z; ours look down +z.
-            alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
-            alSource3f(source, AL_POSITION, s.position.x, s.position.y, -s.position.z);
-            alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
+            al().alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
+            al().alSource3f(source, AL_POSITION, s.position.x, s.position.y, -s.position.z);
+            al().alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
         } else {
-            alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-            alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-            alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+            al().alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
+            al().alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+            al().alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
         }
     }
 
@@ -82,13 +114,13 @@ struct OpenAlDevice::Impl {
         if (!context) return;
         make_current();
         for (auto& [voice, source] : sources) {
-            alSourceStop(source);
-            alDeleteSources(1, &source);
+            al().alSourceStop(source);
+            al().alDeleteSources(1, &source);
         }
-        for (auto& [clip, buffer] : buffers) alDeleteBuffers(1, &buffer.id);
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(context);
-        alcCloseDevice(device);
+        for (auto& [clip, buffer] : buffers) al().alDeleteBuffers(1, &buffer.id);
+        al().alcMakeContextCurrent(nullptr);
+        al().alcDestroyContext(context);
+        al().alcCloseDevice(device);
     }
 };
 
@@ -100,7 +132,7 @@ constexpr ALCint kMonoVoices = 64;
 constexpr ALCint kStereoVoices = 8;
 
 std::string device_label(ALCdevice* device) {
-    const ALCchar* spec = alcGetString(device, ALC_DEVICE_SPECIFIER);
+    const ALCchar* spec = al().alcGetString(device, ALC_DEVICE_SPECIFIER);
     return std::string("OpenAL Soft (") + (spec ? spec : "unnamed") + ")";
 }
 
@@ -111,8 +143,9 @@ OpenAlDevice::OpenAlDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)),
 OpenAlDevice::~OpenAlDevice() = default;
 
 std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string* error) {
+    if (!openal_table().get(error)) return nullptr;
     auto impl = std::make_unique<Impl>();
-    impl->device = alcOpenDevice(nullptr);
+    impl->device = al().alcOpenDevice(nullptr);
     if (!impl->device) {
         if (error) *error = "no audio output device opens";
         return nullptr;
@@ -121,11 +154,11 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string* error) {
     // sends (the default asks for 256 voices with two sends each, megabytes of mixing state).
     const ALCint attrs[] = {
         ALC_MONO_SOURCES, kMonoVoices, ALC_STEREO_SOURCES, kStereoVoices, ALC_MAX_AUXILIARY_SENDS, 0, 0};
-    impl->context = alcCreateContext(impl->device, attrs);
-    if (!impl->context) impl->context = alcCreateContext(impl->device, nullptr);
+    impl->context = al().alcCreateContext(impl->device, attrs);
+    if (!impl->context) impl->context = al().alcCreateContext(impl->device, nullptr);
     if (!impl->context) {
         if (error) *error = "the audio output device refused a context";
-        alcCloseDevice(impl->device);
+        al().alcCloseDevice(impl->device);
         impl->device = nullptr;
         return nullptr;
     }
@@ -138,19 +171,20 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open_loopback(int sample_rate, std::
         if (error) *error = why;
         return nullptr;
     };
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("OpenAL has no loopback device");
+    if (!openal_table().get(error)) return nullptr;
+    if (!al().alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return fail("OpenAL has no loopback device");
     auto open_device =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(al().alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        al().alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(al().alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open_device || !supported || !render) return fail("OpenAL has no loopback device");
 
     auto impl = std::make_unique<Impl>();
     impl->device = open_device(nullptr);
     if (!impl->device) return fail("the OpenAL loopback device does not open");
     if (!supported(impl->device, sample_rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
-        alcCloseDevice(impl->device);
+        al().alcCloseDevice(impl->device);
         impl->device = nullptr;
         return fail("the OpenAL loopback device cannot mix stereo floats at that rate");
     }
@@ -170,9 +204,9 @@ std::unique_ptr<OpenAlDevice> OpenAlDevice::open_loopback(int sample_rate, std::
                             ALC_MAX_AUXILIARY_SENDS,
                             0,
                             0};
-    impl->context = alcCreateContext(impl->device, attrs);
+    impl->context = al().alcCreateContext(impl->device, attrs);
     if (!impl->context) {
-        alcCloseDevice(impl->device);
+        al().alcCloseDevice(impl->device);
         impl->device = nullptr;
         return fail("the OpenAL loopback device refused a context");
     }
@@ -196,7 +230,7 @@ int OpenAlDevice::playing_outputs() const {
     int n = 0;
     for (const auto& [voice, source] : impl_->sources) {
         ALint state = 0;
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        al().alGetSourcei(source, AL_SOURCE_STATE, &state);
         if (state == AL_PLAYING) ++n;
     }
     return n;
@@ -207,9 +241,9 @@ void OpenAlDevice::output_start(VoiceId id, const Voice& voice) {
     ALuint buffer = impl_->buffer_for(voice.clip);
     ALuint source = 0;
     if (buffer != 0) {
-        alGetError();
-        alGenSources(1, &source);
-        if (alGetError() != AL_NO_ERROR) source = 0;
+        al().alGetError();
+        al().alGenSources(1, &source);
+        if (al().alGetError() != AL_NO_ERROR) source = 0;
     }
     if (source == 0) {
         // The voice still counts as playing; only its sound is lost.
@@ -219,9 +253,9 @@ void OpenAlDevice::output_start(VoiceId id, const Voice& voice) {
         }
         return;
     }
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    al().alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
     Impl::apply(source, voice.settings);
-    alSourcePlay(source);
+    al().alSourcePlay(source);
     impl_->sources[id] = source;
 }
 
@@ -236,8 +270,8 @@ void OpenAlDevice::output_stop(VoiceId id) {
     auto it = impl_->sources.find(id);
     if (it == impl_->sources.end()) return;
     impl_->make_current();
-    alSourceStop(it->second);
-    alDeleteSources(1, &it->second);
+    al().alSourceStop(it->second);
+    al().alDeleteSources(1, &it->second);
     impl_->sources.erase(it);
 }
 
@@ -288,9 +322,9 @@ std::unique_ptr<AudioDevice> open_audio_device() {
 void OpenAlDevice::output_listener(const ListenerPose& pose) {
     impl_->make_current();
     // The same flip of z as the sources' positions.
-    alListener3f(AL_POSITION, pose.position.x, pose.position.y, -pose.position.z);
+    al().alListener3f(AL_POSITION, pose.position.x, pose.position.y, -pose.position.z);
     const ALfloat orientation[6] = {pose.forward.x, pose.forward.y, -pose.forward.z, pose.up.x, pose.up.y, -pose.up.z};
-    alListenerfv(AL_ORIENTATION, orientation);
+    al().alListenerfv(AL_ORIENTATION, orientation);
 }
 
 }  // namespace bv

@@ -82,5 +82,59 @@ TEST(UrlTools, EncodingKeepsOnlyUnreservedCharacters) {
     EXPECT_EQ(query_parameter("https://s.example/?id=" + url_encode(odd), "id"), odd);
 }
 
+TEST(UrlTools, PlainHttpsLinksAreReadToTheSamePartsAsLibcurlGives) {
+    struct Case {
+        std::string url;
+        bool plain;  // read without libcurl
+    };
+    const Case cases[] = {
+        {"https://brenvale.example/privacy", true},
+        {"https://play.google.com/store/apps/details?id=com.brenvale.game", true},
+        {"https://x.example", true},
+        {"https://x.example?id=a.b&showAll=1", true},
+        {"https://x.example/?", true},
+        {"https://x.example//two//slashes/", true},
+        {"https://a-b.c-d.example/x~y_z.html", true},
+        {"https://3com.example/a", true},
+        {"https://" + std::string(63, 'a') + ".example/", true},
+        // Left to libcurl: what it rewrites, and all that is not of the plainest form.
+        {"https://" + std::string(64, 'a') + ".example/", false},
+        {"https://Example.com/x", false},
+        {"HTTPS://example.com/x", false},
+        {"https://127.1/", false},
+        {"https://1.2.3.4/", false},
+        {"https://x.example/a/../b", false},
+        {"https://x.example/./b", false},
+        {"https://x.example/.well-known/x", false},
+        {"https://x.example:8443/a", false},
+        {"https://user@x.example/a", false},
+        {"https://[::1]/a", false},
+        {"https://x.example/a#top", false},
+        {"https://x.example/%41", false},
+        {"https://x.example/a?q=%20", false},
+        {"https://x..example/", false},
+        {"https://x.example./", false},
+        {"https:///x", false},
+        {"https://", false},
+        {"market://details?id=com.a.b", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::optional<ParsedUrl> plain = parse_plain_url(c.url);
+        EXPECT_EQ(plain.has_value(), c.plain);
+        const std::optional<ParsedUrl> curl = parse_url_by_curl(c.url);
+        const std::optional<ParsedUrl> either = parse_url(c.url);
+        ASSERT_EQ(either.has_value(), curl.has_value());
+        if (!curl) continue;
+        for (const std::optional<ParsedUrl>& p : {plain, either}) {
+            if (!p) continue;
+            EXPECT_EQ(p->scheme, curl->scheme);
+            EXPECT_EQ(p->host, curl->host);
+            EXPECT_EQ(p->path, curl->path);
+            EXPECT_EQ(p->query, curl->query);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace bv
