@@ -230,10 +230,10 @@ void WeaponLauncher::update() {
 
     if (Seeker)
         for (const std::string& tag : TargetTag)
-            for (const auto& o : engine().objects())
-                if (o->compare_tag(tag) && o->active_in_hierarchy() && !o->destroy_requested() && in_aim_cone(*o) &&
+            for (bv::GameObject* o : engine().tagged(tag))
+                if (o->active_in_hierarchy() && !o->destroy_requested() && in_aim_cone(*o) &&
                     now > static_cast<double>(timetolockcount + TimeToLock))
-                    target = o.get();
+                    target = o;
 
     if (const bv::GameObject* locked = target.get()) {
         const bv::Vec3 to = locked->transform().position() - transform().position();
