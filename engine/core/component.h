@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/message.h"
@@ -116,5 +117,34 @@ private:
     bool swept_ : 1 = false;
 };
 static_assert(sizeof(void*) != 8 || sizeof(Component) <= 56, "a small component should fit one cache line");
+
+// dynamic_cast<T*> of a component, remembered per class: where T lies within a component of a
+// given class (or that it is no T) is fixed, so the walk of the class hierarchy, whose failures
+// compare type names as text, happens once per class and thread, and later casts read a table.
+template <class T>
+[[nodiscard]] T* component_cast(Component* c) {
+    if (!c) return nullptr;
+    struct Known {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    constexpr std::size_t kSlots = 16;
+    thread_local Known known[kSlots];
+    const std::type_info& type = typeid(*c);
+    Known& k = known[(reinterpret_cast<std::uintptr_t>(&type) >> 3) % kSlots];
+    if (k.type != &type) [[unlikely]] {
+        T* t = dynamic_cast<T*>(c);
+        k.type = &type;
+        k.is = t != nullptr;
+        k.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        return t;
+    }
+    return k.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset) : nullptr;
+}
+template <class T>
+[[nodiscard]] const T* component_cast(const Component* c) {
+    return component_cast<T>(const_cast<Component*>(c));
+}
 
 }  // namespace bv

@@ -144,14 +144,14 @@ public:
     template <class T>
     [[nodiscard]] T* get_component() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_requested_) return t;
+            if (auto* t = component_cast<T>(c.get()); t && !c->destroy_requested_) return t;
         return nullptr;
     }
     template <class T>
     [[nodiscard]] std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_requested_) out.push_back(t);
+            if (auto* t = component_cast<T>(c.get()); t && !c->destroy_requested_) out.push_back(t);
         return out;
     }
     // This object or the first descendant (depth first) carrying T.

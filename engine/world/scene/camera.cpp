@@ -91,7 +91,7 @@ Camera* main_camera(Engine& engine) {
     for (const GameObject* o : engine.tagged("MainCamera")) {
         if (!o->active_in_hierarchy() || o->destroy_requested()) continue;
         for (const auto& component : o->components())
-            if (auto* c = dynamic_cast<Camera*>(component.get()); c && !c->destroy_requested() && c->enabled())
+            if (auto* c = component_cast<Camera>(component.get()); c && !c->destroy_requested() && c->enabled())
                 return c;
     }
     return nullptr;
