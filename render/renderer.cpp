@@ -287,8 +287,9 @@ struct Renderer::Impl {
 
     const GpuTexture* texture_file(const std::filesystem::path& file) {
         if (file.empty()) return white.get();
-        auto [it, inserted] = textures_by_file.try_emplace(file.string());
-        if (inserted) {
+        auto it = textures_by_file.find(file.native());  // a look-up allocates nothing
+        if (it == textures_by_file.end()) {
+            it = textures_by_file.try_emplace(file.native()).first;
             std::string error;
             if (std::optional<RgbaImage> img = read_png(file, &error))
                 it->second.texture = std::make_unique<GpuTexture>(*img, true);
@@ -803,7 +804,7 @@ const std::vector<GlyphQuad>& Renderer::Impl::text_quads(const Text& label, int 
     // the generation from before makes such a label lay out again next frame.
     const std::uint64_t generation = text.atlas_generation();
     ++stats->text_layouts;
-    c.quads = text.layout(label.text, font, pixel_size, rect, label.alignment);
+    text.layout_into(c.quads, label.text, font, pixel_size, rect, label.alignment);
     c.text = label.text;
     c.font = font;
     c.pixel_size = pixel_size;
@@ -841,16 +842,31 @@ void Renderer::Impl::draw_ui_object(const GameObject& o, std::vector<UiVertex>& 
         } else if (const auto* label = dynamic_cast<const Text*>(comp.get())) {
             if (label->text.empty()) continue;
             // Text grows with the canvas scale and the widgets' own scale, as its rectangle does.
+            // It is set at the canvas scale times the widgets' scale in steps of a sixteenth, and
+            // its quads take the rest of the scale: a label whose scale is animated (a pop) meets
+            // a few sizes once, instead of a new size to shape and rasterise every frame.
             const Vec2 s = ui_screen_scale(o);
-            const int px = static_cast<int>(std::lround(static_cast<float>(label->font_size) * s.y));
-            const std::vector<GlyphQuad>& quads = text_quads(*label, px, rect);
+            const float canvas = std::max(ui_canvas_scale(o), 1e-6f);
+            const float own = s.y / canvas;
+            const float stepped = std::round(own * 16.0f) / 16.0f;
+            const float rest = stepped > 0.0f ? own / stepped : 1.0f;
+            const int px = static_cast<int>(std::lround(static_cast<float>(label->font_size) * canvas * stepped));
+            const Vec2 centre{rect.x + 0.5f * rect.width, rect.y + 0.5f * rect.height};
+            const auto about_centre = [&](ScreenRect r, float k) {
+                return ScreenRect{centre.x + (r.x - centre.x) * k, centre.y + (r.y - centre.y) * k, r.width * k,
+                                  r.height * k};
+            };
+            const std::vector<GlyphQuad>& quads =
+                text_quads(*label, px, rest == 1.0f ? rect : about_centre(rect, 1.0f / rest));
             if (text.take_atlas_changed()) {
                 // Quads already batched with the atlas go out before it changes.
                 flush();
                 glyph_atlas->update_coverage(text.atlas().data());
             }
             vertices.clear();
-            for (const GlyphQuad& q : quads) append_rect(vertices, q.rect, q.uv, label->color * dim, 1.0f);
+            for (const GlyphQuad& q : quads)
+                append_rect(vertices, rest == 1.0f ? q.rect : about_centre(q.rect, rest), q.uv, label->color * dim,
+                            1.0f);
             add_ui(vertices, glyph_atlas.get());
             ++stats->texts;
         }

@@ -6,9 +6,11 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/core/log.h"
@@ -27,13 +29,17 @@ struct PlacedGlyph {
     float x;  // pen position from the line's start
 };
 
+// Glyphs [first, first + count) of its text's glyph list.
 struct Line {
-    std::vector<PlacedGlyph> glyphs;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
     float width = 0.0f;
 };
 
 struct Shaped {
     int face = -1;
+    std::uint64_t last_used = 0;  // the layout count when it was last asked for
+    std::vector<PlacedGlyph> glyphs;
     std::vector<Line> lines;
     float ascender = 0.0f;
     float line_height = 0.0f;
@@ -46,7 +52,7 @@ struct AtlasGlyph {
 };
 
 // Hebrew, Arabic and their presentation forms: a paragraph holding any reads right to left.
-[[nodiscard]] bool is_right_to_left(const std::string& utf8) {
+[[nodiscard]] bool is_right_to_left(std::string_view utf8) {
     for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
         const auto b = static_cast<unsigned char>(utf8[i]);
         const auto n = static_cast<unsigned char>(utf8[i + 1]);
@@ -61,8 +67,9 @@ struct AtlasGlyph {
     return false;
 }
 
-// Shaped text is kept for this many distinct strings before the cache starts over.
-constexpr std::size_t kMaxShaped = 2048;
+// Shaped text is kept for this many distinct strings; past it, the one used longest ago makes
+// room, its storage taken over by the newcomer.
+constexpr std::size_t kMaxShaped = 1024;
 
 }  // namespace
 
@@ -71,10 +78,23 @@ struct TextLayout::Impl {
     std::vector<Face> faces;
     std::map<std::string, int> face_by_path;  // -1: could not be opened
     std::unordered_map<std::string, Shaped> shaped;
+    const std::filesystem::path default_font{kDefaultFont};
+    std::string key;  // the look-up key of the shaped cache, kept so that a hit allocates nothing
+    std::uint64_t layouts = 0;
+    // Shaping's own scratch, kept between texts: one harfbuzz buffer, the words of a paragraph.
+    hb_buffer_t* buffer = hb_buffer_create();
+    struct Word {
+        std::uint32_t first = 0;  // in word_glyphs
+        std::uint32_t count = 0;
+        float width = 0.0f;
+    };
+    std::vector<PlacedGlyph> word_glyphs;
+    std::vector<Word> words;
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
     int shelf_x = 1, shelf_y = 1, shelf_h = 0;
 
     ~Impl() {
+        hb_buffer_destroy(buffer);
         for (Face& f : faces) {
             hb_font_destroy(f.hb);
             FT_Done_Face(f.ft);
@@ -83,7 +103,7 @@ struct TextLayout::Impl {
     }
 
     int open_face(const std::filesystem::path& path) {
-        std::string key = path.string();
+        const std::string& key = path.native();
         if (auto it = face_by_path.find(key); it != face_by_path.end()) return it->second;
         int id = -1;
         FT_Face ft = nullptr;
@@ -106,102 +126,122 @@ struct TextLayout::Impl {
 
     // Glyphs of one word with their advances, in 1/64 pixels.
     void shape_word(Face& f, const char* text, int length, std::vector<PlacedGlyph>& out, float& pen) {
-        hb_buffer_t* buf = hb_buffer_create();
-        hb_buffer_add_utf8(buf, text, length, 0, length);
-        hb_buffer_set_direction(buf, HB_DIRECTION_LTR);
-        hb_buffer_set_script(buf, HB_SCRIPT_COMMON);
-        hb_buffer_set_language(buf, hb_language_get_default());
-        hb_shape(f.hb, buf, nullptr, 0);
+        hb_buffer_reset(buffer);
+        hb_buffer_add_utf8(buffer, text, length, 0, length);
+        hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+        hb_buffer_set_script(buffer, HB_SCRIPT_COMMON);
+        hb_buffer_set_language(buffer, hb_language_get_default());
+        hb_shape(f.hb, buffer, nullptr, 0);
         unsigned int n = 0;
-        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
-        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &n);
         for (unsigned int i = 0; i < n; ++i) {
             out.push_back({info[i].codepoint, pen + static_cast<float>(pos[i].x_offset) / 64.0f});
             pen += static_cast<float>(pos[i].x_advance) / 64.0f;
         }
-        hb_buffer_destroy(buf);
     }
 
-    [[nodiscard]] float word_width(Face& f, const std::string& word) {
-        std::vector<PlacedGlyph> scratch;
-        float pen = 0.0f;
-        shape_word(f, word.data(), static_cast<int>(word.size()), scratch, pen);
-        return pen;
-    }
-
-    Shaped shape(int face_id, const std::string& text, int px, float width) {
-        Shaped s;
+    // `text` set into `s`, whose room is reused: lines broken at spaces to fit `width` (none
+    // when 0), paragraphs at newlines.
+    void shape(Shaped& s, int face_id, const std::string& text, int px, float width) {
         s.face = face_id;
+        s.glyphs.clear();
+        s.lines.clear();
         Face& f = faces[static_cast<std::size_t>(face_id)];
         set_size(f, px);
         const FT_Size_Metrics& m = f.ft->size->metrics;
         s.ascender = static_cast<float>(m.ascender) / 64.0f;
         s.descender = -static_cast<float>(m.descender) / 64.0f;
         s.line_height = static_cast<float>(m.height) / 64.0f;
-        const float space = word_width(f, " ");
+        float space = 0.0f;
+        word_glyphs.clear();
+        shape_word(f, " ", 1, word_glyphs, space);
 
+        const std::string_view all = text;
         std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos) end = text.size();
-            std::string paragraph = text.substr(start, end - start);
-            if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        while (start <= all.size()) {
+            std::size_t end = all.find('\n', start);
+            if (end == std::string_view::npos) end = all.size();
+            std::string_view paragraph = all.substr(start, end - start);
+            if (!paragraph.empty() && paragraph.back() == '\r') paragraph.remove_suffix(1);
 
-            struct Word {
-                std::vector<PlacedGlyph> glyphs;
-                float width = 0.0f;
-            };
-            std::vector<Word> words;
+            word_glyphs.clear();
+            words.clear();
             std::size_t w = 0;
             while (w <= paragraph.size()) {
                 std::size_t we = paragraph.find(' ', w);
-                if (we == std::string::npos) we = paragraph.size();
+                if (we == std::string_view::npos) we = paragraph.size();
                 Word word;
-                if (we > w) shape_word(f, paragraph.data() + w, static_cast<int>(we - w), word.glyphs, word.width);
-                words.push_back(std::move(word));
+                word.first = static_cast<std::uint32_t>(word_glyphs.size());
+                if (we > w) shape_word(f, paragraph.data() + w, static_cast<int>(we - w), word_glyphs, word.width);
+                word.count = static_cast<std::uint32_t>(word_glyphs.size()) - word.first;
+                words.push_back(word);
                 w = we + 1;
             }
             // Words [first, last) on one line, left to right.
             auto place = [&](std::size_t first, std::size_t last) {
                 Line line;
+                line.first = static_cast<std::uint32_t>(s.glyphs.size());
                 float pen = 0.0f;
                 for (std::size_t i = first; i < last; ++i) {
                     const float x0 = i == first ? 0.0f : pen + space;
-                    for (PlacedGlyph g : words[i].glyphs) line.glyphs.push_back({g.index, x0 + g.x});
+                    for (std::uint32_t k = 0; k < words[i].count; ++k) {
+                        const PlacedGlyph g = word_glyphs[words[i].first + k];
+                        s.glyphs.push_back({g.index, x0 + g.x});
+                    }
                     pen = x0 + words[i].width;
                 }
+                line.count = static_cast<std::uint32_t>(s.glyphs.size()) - line.first;
                 line.width = pen;
-                return line;
+                s.lines.push_back(line);
             };
-            auto fits = [&](float used, const Word& next, bool first) {
-                return first || width <= 0.0f || used + space + next.width <= width + 0.5f;
+            auto fits = [&](float used, const Word& next) {
+                return width <= 0.0f || used + space + next.width <= width + 0.5f;
             };
             // Right-to-left text comes in display order, so its reading starts at the right end:
             // the first line takes the last words, and each line keeps its words' order.
             if (is_right_to_left(paragraph)) {
-                std::vector<Line> lines;
                 std::size_t last = words.size();
                 while (last > 0) {
                     std::size_t first = last - 1;
                     float used = words[first].width;
-                    while (first > 0 && fits(used, words[first - 1], false)) used += space + words[--first].width;
-                    lines.push_back(place(first, last));
+                    while (first > 0 && fits(used, words[first - 1])) used += space + words[--first].width;
+                    place(first, last);
                     last = first;
                 }
-                for (Line& l : lines) s.lines.push_back(std::move(l));
             } else {
                 std::size_t first = 0;
                 while (first < words.size()) {
                     std::size_t last = first + 1;
                     float used = words[first].width;
-                    while (last < words.size() && fits(used, words[last], false)) used += space + words[last++].width;
-                    s.lines.push_back(place(first, last));
+                    while (last < words.size() && fits(used, words[last])) used += space + words[last++].width;
+                    place(first, last);
                     first = last;
                 }
             }
             start = end + 1;
         }
-        return s;
+    }
+
+    // The shaped cache's entry for `key`, shaped now if it is new.
+    const Shaped& shaped_text(int face, const std::string& text, int px, int width_key) {
+        ++layouts;
+        auto it = shaped.find(key);
+        if (it == shaped.end()) {
+            if (shaped.size() < kMaxShaped) {
+                it = shaped.try_emplace(key).first;
+            } else {
+                auto oldest = shaped.begin();
+                for (auto e = shaped.begin(); e != shaped.end(); ++e)
+                    if (e->second.last_used < oldest->second.last_used) oldest = e;
+                auto node = shaped.extract(oldest);
+                node.key() = key;
+                it = shaped.insert(std::move(node)).position;
+            }
+            shape(it->second, face, text, px, static_cast<float>(width_key));
+        }
+        it->second.last_used = layouts;
+        return it->second;
     }
 
     // The glyph's place in the atlas, rasterising it first; nullptr when it has no pixels or
@@ -262,6 +302,7 @@ struct TextLayout::Impl {
 TextLayout::TextLayout(int atlas_size)
     : impl_(std::make_unique<Impl>()), atlas_size_(atlas_size),
       atlas_(static_cast<std::size_t>(atlas_size) * atlas_size, 0) {
+    impl_->shaped.reserve(kMaxShaped);  // its buckets made once, not again as texts arrive
     if (FT_Init_FreeType(&impl_->library) != 0) {
         impl_->library = nullptr;
         log_error("text: FreeType cannot start; texts are not drawn");
@@ -279,21 +320,41 @@ bool TextLayout::take_atlas_changed() {
 std::vector<GlyphQuad> TextLayout::layout(const std::string& text, const std::filesystem::path& font, int pixel_size,
                                           const ScreenRect& rect, TextAlignment alignment) {
     std::vector<GlyphQuad> quads;
-    if (text.empty() || pixel_size <= 0) return quads;
+    layout_into(quads, text, font, pixel_size, rect, alignment);
+    return quads;
+}
+
+namespace {
+
+void append_number(std::string& out, int n) {
+    char digits[16];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, end);
+}
+
+}  // namespace
+
+void TextLayout::layout_into(std::vector<GlyphQuad>& quads, const std::string& text, const std::filesystem::path& font,
+                             int pixel_size, const ScreenRect& rect, TextAlignment alignment) {
+    quads.clear();
+    if (text.empty() || pixel_size <= 0) return;
     // Sizes beyond this only fill the atlas with one glyph.
     const int px = std::min(pixel_size, 512);
     int face = font.empty() ? -1 : impl_->open_face(font);
-    if (face < 0) face = impl_->open_face(kDefaultFont);
-    if (face < 0) return quads;
+    if (face < 0) face = impl_->open_face(impl_->default_font);
+    if (face < 0) return;
 
     const int width_key = static_cast<int>(std::floor(rect.width));
-    std::string key = std::to_string(face) + ':' + std::to_string(px) + ':' + std::to_string(width_key) + ':' + text;
-    auto it = impl_->shaped.find(key);
-    if (it == impl_->shaped.end()) {
-        if (impl_->shaped.size() >= kMaxShaped) impl_->shaped.clear();
-        it = impl_->shaped.emplace(std::move(key), impl_->shape(face, text, px, static_cast<float>(width_key))).first;
-    }
-    const Shaped& s = it->second;
+    std::string& key = impl_->key;
+    key.clear();
+    append_number(key, face);
+    key += ':';
+    append_number(key, px);
+    key += ':';
+    append_number(key, width_key);
+    key += ':';
+    key += text;
+    const Shaped& s = impl_->shaped_text(face, text, px, width_key);
 
     const auto a = static_cast<int>(alignment);
     const int column = a % 3;  // left, centre, right
@@ -311,7 +372,8 @@ std::vector<GlyphQuad> TextLayout::layout(const std::string& text, const std::fi
         if (column == 1) x0 = rect.x + 0.5f * (rect.width - line.width);
         if (column == 2) x0 = rect.x + rect.width - line.width;
         x0 = std::round(x0);
-        for (const PlacedGlyph& g : line.glyphs) {
+        for (std::uint32_t k = 0; k < line.count; ++k) {
+            const PlacedGlyph& g = s.glyphs[line.first + k];
             const AtlasGlyph* ag = impl_->glyph(*this, face, px, g.index, reset);
             if (!ag) continue;
             GlyphQuad q;
@@ -326,7 +388,6 @@ std::vector<GlyphQuad> TextLayout::layout(const std::string& text, const std::fi
         baseline -= s.line_height;
     }
     if (reset) impl_->reset_atlas(*this);
-    return quads;
 }
 
 }  // namespace bv

@@ -33,6 +33,9 @@ public:
     // opened falls back to the default one; without any font the text is not drawn.
     [[nodiscard]] std::vector<GlyphQuad> layout(const std::string& text, const std::filesystem::path& font,
                                                 int pixel_size, const ScreenRect& rect, TextAlignment alignment);
+    // The same into `quads`, whose room is kept: a layout met before allocates nothing.
+    void layout_into(std::vector<GlyphQuad>& quads, const std::string& text, const std::filesystem::path& font,
+                     int pixel_size, const ScreenRect& rect, TextAlignment alignment);
 
     // The coverage atlas, one byte per texel, row 0 first.
     [[nodiscard]] int atlas_size() const { return atlas_size_; }

@@ -80,5 +80,27 @@ TEST(TextLayout, EmptyTextNothingAndAnUnknownFontFallsBack) {
     EXPECT_FALSE(text.take_atlas_changed());
 }
 
+// Past its capacity the shaped cache hands the oldest entry's storage to the newcomer: texts
+// laid out before and after many others come out the same, short and wrapped alike.
+TEST(TextLayout, ManyDistinctTextsLeaveEarlierLayoutsUnchanged) {
+    TextLayout text;
+    const ScreenRect wide{0, 0, 400, 100};
+    const ScreenRect narrow{0, 0, 70, 300};
+    const auto quads = [&](const std::string& s, const ScreenRect& r) {
+        return text.layout(s, {}, 18, r, TextAlignment::upper_left);
+    };
+    const auto rects = [](const std::vector<GlyphQuad>& q) {
+        std::vector<float> v;
+        for (const GlyphQuad& g : q) v.insert(v.end(), {g.rect.x, g.rect.y, g.rect.width, g.rect.height});
+        return v;
+    };
+    const auto short_before = rects(quads("01:57", wide));
+    const auto wrapped_before = rects(quads("ready aim fire", narrow));
+    for (int i = 0; i < 3000; ++i) (void)quads("line " + std::to_string(i) + " of many words here", narrow);
+    EXPECT_EQ(rects(quads("01:57", wide)), short_before);
+    EXPECT_EQ(rects(quads("ready aim fire", narrow)), wrapped_before);
+    EXPECT_EQ(quads("line 7 of many words here", narrow).size(), quads("line 8 of many words here", narrow).size());
+}
+
 }  // namespace
 }  // namespace bv

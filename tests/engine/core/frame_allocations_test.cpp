@@ -20,6 +20,7 @@
 #include "game/level/GameManager.h"
 #include "game/weapon/Gun.h"
 #include "game/weapon/MouseLook.h"
+#include "render/text_layout.h"
 
 namespace {
 
@@ -180,6 +181,30 @@ TEST(FrameAllocations, AimingFrameOfLevelOneAllocatesNothing) {
     }
     EXPECT_GE(counted, 60) << "too few aiming frames to tell";
     EXPECT_EQ(allocations, 0) << "over " << counted << " aiming frames";
+}
+
+// Text the renderer has set before (a label drawn again, a pop at a size it had) is laid out
+// again into the label's own quads without touching the heap; only new text allocates.
+TEST(FrameAllocations, TextLaidOutBeforeAllocatesNothing) {
+    bv::TextLayout text;
+    std::vector<bv::GlyphQuad> quads;
+    const bv::ScreenRect rect{10.0f, 20.0f, 300.0f, 60.0f};
+    const std::string label = "Great shot!";
+    for (int px : {17, 30, 33}) text.layout_into(quads, label, {}, px, rect, bv::TextAlignment::middle_center);
+    ASSERT_FALSE(quads.empty());
+    g_allocations = 0;
+    g_counting = true;
+    for (int round = 0; round < 3; ++round)
+        for (int px : {17, 30, 33}) text.layout_into(quads, label, {}, px, rect, bv::TextAlignment::middle_center);
+    g_counting = false;
+    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_FALSE(quads.empty());
+
+    g_allocations = 0;
+    g_counting = true;
+    text.layout_into(quads, "Bonus bullets!", {}, 30, rect, bv::TextAlignment::middle_center);
+    g_counting = false;
+    EXPECT_GT(g_allocations.load(), 0) << "a text never set before must be shaped";
 }
 
 }  // namespace
