@@ -155,7 +155,7 @@ SceneDescription Content::read_scene(std::string_view name, const Progress& prog
     if (progress) progress(0.05f);
     Json j = read_json_file(file, shown);
     if (progress) progress(0.1f);
-    SceneDescription scene = parse_scene(j, std::string(name), shown);
+    SceneDescription scene = parse_scene(std::move(j), std::string(name), shown);
     if (progress) progress(0.15f);
     validate_objects(*this, scene.objects, shown, [&](float share) {
         if (progress) progress(0.15f + 0.75f * share);

@@ -57,8 +57,7 @@ constexpr NonNegativeField kNonNegative[] = {
     return false;
 }
 
-ComponentDescription parse_component(const Json& j, const std::string& file, const std::string& where,
-                                     std::size_t index) {
+ComponentDescription parse_component(Json& j, const std::string& file, const std::string& where, std::size_t index) {
     std::string at = "component [" + std::to_string(index) + "]";
     if (!j.is_object()) refuse(file, where, at + ": expected an object, got " + json_type_name(j));
     ComponentDescription c;
@@ -85,7 +84,7 @@ ComponentDescription parse_component(const Json& j, const std::string& file, con
                     if (auto f = it->find(nn.field); f != it->end() && holds_negative(*f))
                         refuse(file, where,
                                at + ": '" + std::string(nn.field) + "': " + json_excerpt(*f) + ": cannot be negative");
-            c.fields = *it;
+            c.fields = std::move(*it);
         } else {
             refuse(file, where, at + ": unknown key '" + excerpt(key) + "'");
         }
@@ -111,8 +110,7 @@ Json read_json_file(const std::filesystem::path& file, const std::string& shown)
     return parse_json_text(text.str(), shown, kMaxFileDepth);
 }
 
-ObjectDescription parse_object(const Json& j, const std::string& file, const std::string& parent_path,
-                               std::size_t index) {
+ObjectDescription parse_object(Json& j, const std::string& file, const std::string& parent_path, std::size_t index) {
     std::string where = parent_path + "/[" + std::to_string(index) + "]";
     if (!j.is_object()) refuse(file, where, "expected an object, got " + json_type_name(j));
     if (static_cast<std::size_t>(std::count(parent_path.begin(), parent_path.end(), '/')) >= kMaxDepth)
@@ -129,7 +127,7 @@ ObjectDescription parse_object(const Json& j, const std::string& file, const std
 
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
-        const Json& v = *it;
+        Json& v = *it;
         if (key == "name") continue;
         if (key == "tag") {
             if (!v.is_string()) refuse(file, where, "'tag': expected a string, got " + json_type_name(v));
@@ -170,7 +168,7 @@ ObjectDescription parse_object(const Json& j, const std::string& file, const std
     return o;
 }
 
-SceneDescription parse_scene(const Json& j, std::string name, std::string file) {
+SceneDescription parse_scene(Json&& j, std::string name, std::string file) {
     if (!j.is_object()) throw ContentError(file + ": a scene must be an object, got " + json_type_name(j));
     SceneDescription scene;
     scene.name = std::move(name);
@@ -187,7 +185,7 @@ SceneDescription parse_scene(const Json& j, std::string name, std::string file) 
             if (json_value_depth(*it, kMaxValueDepth) > kMaxValueDepth)
                 throw ContentError(scene.file + ": 'render': the value nests deeper than " +
                                    std::to_string(kMaxValueDepth) + " levels");
-            scene.render = *it;
+            scene.render = std::move(*it);
         } else {
             throw ContentError(scene.file + ": unknown key '" + excerpt(it.key()) + "'");
         }
@@ -195,7 +193,7 @@ SceneDescription parse_scene(const Json& j, std::string name, std::string file) 
     return scene;
 }
 
-ObjectDescription parse_template_root(const Json& j, const std::string& file) {
+ObjectDescription parse_template_root(Json&& j, const std::string& file) {
     if (!j.is_object()) throw ContentError(file + ": a template must be an object, got " + json_type_name(j));
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "root") throw ContentError(file + ": unknown key '" + excerpt(it.key()) + "'");

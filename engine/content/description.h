@@ -47,15 +47,15 @@ struct SceneDescription {
 [[nodiscard]] Json read_json_file(const std::filesystem::path& file, const std::string& shown);
 
 // One object (and its subtree) of a file. `parent_path` is "" for a root; `index` names an
-// object that has no usable name yet in messages.
-[[nodiscard]] ObjectDescription parse_object(const Json& j, const std::string& file, const std::string& parent_path,
+// object that has no usable name yet in messages. Field values are moved out of `j`, not copied.
+[[nodiscard]] ObjectDescription parse_object(Json& j, const std::string& file, const std::string& parent_path,
                                              std::size_t index);
 
-// {"objects": [...], "render": {...}}.
-[[nodiscard]] SceneDescription parse_scene(const Json& j, std::string name, std::string file);
+// {"objects": [...], "render": {...}}, taken apart.
+[[nodiscard]] SceneDescription parse_scene(Json&& j, std::string name, std::string file);
 
-// {"root": OBJECT}.
-[[nodiscard]] ObjectDescription parse_template_root(const Json& j, const std::string& file);
+// {"root": OBJECT}, taken apart.
+[[nodiscard]] ObjectDescription parse_template_root(Json&& j, const std::string& file);
 
 // Number of objects in the trees, for progress reports.
 [[nodiscard]] std::size_t count_objects(const std::vector<ObjectDescription>& roots);

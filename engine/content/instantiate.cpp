@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/content/content.h"
+#include "engine/content/lazy_asset.h"
 #include "engine/core/describe.h"
 #include "engine/world/scene/render_settings.h"
 
@@ -37,7 +38,7 @@ std::vector<Node> flatten(std::span<const ObjectDescription> roots) {
 
 // References resolve against this file only: another copy of the same template, or an object
 // left over from the previous scene, is never what a content author meant.
-class FileContext final : public LoadContext {
+class FileContext final : public ContentLoadContext {
 public:
     FileContext(std::vector<Node>& nodes, Content& content) : nodes_(nodes), content_(content) {
         // With duplicate names the first in file order wins, as with Engine::find_path.
@@ -57,6 +58,8 @@ public:
     std::shared_ptr<const void> resolve_asset(std::string_view kind, std::string_view name) override {
         return content_.load_asset(kind, name);
     }
+
+    Content& content() override { return content_; }
 
 private:
     Node& node_at(std::string_view reference) {

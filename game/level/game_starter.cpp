@@ -81,8 +81,9 @@ void game_starter::awake() {
 
 bool game_starter::record_is_playable(int level) const {
     const auto slot = static_cast<std::size_t>(level);
-    if (slot >= env_array.size() || !env_array[slot]) return true;  // nothing to judge; the caller copes
-    const bv::Template& environment = *env_array[slot].get();
+    const bv::Template* found = slot < env_array.size() ? env_array[slot].get() : nullptr;
+    if (!found) return true;  // nothing to judge; the caller copes
+    const bv::Template& environment = *found;
     for (const bv::ComponentDescription& c : environment.root().components) {
         if (c.type_name != array_start_pos::static_type_name()) continue;
         const std::vector<std::string> problems = level_record_problems(c.fields);
@@ -116,8 +117,10 @@ void game_starter::build_level() {
     }
     GameManager::level_no = level_no;
 
-    if (level_no >= made || !env_array[static_cast<std::size_t>(level_no)]) return;
-    const bv::Template& environment = *env_array[static_cast<std::size_t>(level_no)].get();
+    // A damaged environment file was logged when first asked for; the level goes on without it.
+    const bv::Template* found = level_no < made ? env_array[static_cast<std::size_t>(level_no)].get() : nullptr;
+    if (!found) return;
+    const bv::Template& environment = *found;
 
     bv::Vec3 position{0.0f};
     bv::Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "engine/content/lazy_asset.h"
 #include "engine/content/template.h"
 #include "engine/core/component.h"
 #include "engine/core/describe.h"
@@ -44,7 +45,8 @@ class game_starter : public bv::Component {
     bool play_it_is = false;
     std::string skin;
     std::vector<bv::Asset<bv::Template>> prefabs_enemy_objs;
-    std::vector<bv::Asset<bv::Template>> env_array;
+    // One environment per level; only the one played is read.
+    std::vector<bv::LazyAsset<bv::Template>> env_array;
     std::vector<bv::Ref<bv::GameObject>> env_array_pos;
     bv::Ref<bv::Text> level_show_text;
     bv::Ref<bv::GameObject> start_panel;

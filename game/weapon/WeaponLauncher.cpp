@@ -218,6 +218,20 @@ bool WeaponLauncher::in_aim_cone(const bv::GameObject& o) const {
     return glm::dot(bv::normalized(to), transform().forward()) >= AimDirection;
 }
 
+// The lock goes to the last object of the last tag in TargetTag that has one in the aim cone,
+// the last in creation order: each tag is searched from the newest object back, and the search
+// stops at the first hit.
+bv::GameObject* WeaponLauncher::seek_target() const {
+    for (auto tag = TargetTag.rbegin(); tag != TargetTag.rend(); ++tag) {
+        const std::vector<bv::GameObject*>& tagged = engine().tagged(*tag);
+        for (auto it = tagged.rbegin(); it != tagged.rend(); ++it) {
+            bv::GameObject& o = **it;
+            if (o.active_in_hierarchy() && !o.destroy_requested() && in_aim_cone(o)) return &o;
+        }
+    }
+    return nullptr;
+}
+
 void WeaponLauncher::update() {
     if (const InGameGUI* gui = gui_script.get(); gui && gui->Mode != InGameGUI::kModePlaying) return;
     const float dt = delta_time();
@@ -228,12 +242,9 @@ void WeaponLauncher::update() {
         torqueTemp = bv::lerp(torqueTemp, bv::Vec3(0.0f), dt);
     }
 
-    if (Seeker)
-        for (const std::string& tag : TargetTag)
-            for (bv::GameObject* o : engine().tagged(tag))
-                if (o->active_in_hierarchy() && !o->destroy_requested() && in_aim_cone(*o) &&
-                    now > static_cast<double>(timetolockcount + TimeToLock))
-                    target = o;
+    // Nothing is looked for until the lock time after the last unlock has passed.
+    if (Seeker && now > static_cast<double>(timetolockcount + TimeToLock))
+        if (bv::GameObject* found = seek_target()) target = found;
 
     if (const bv::GameObject* locked = target.get()) {
         const bv::Vec3 to = locked->transform().position() - transform().position();

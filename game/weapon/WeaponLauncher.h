@@ -85,6 +85,8 @@ class WeaponLauncher : public WeaponBase {
 
 private:
     [[nodiscard]] bool in_aim_cone(const bv::GameObject& o) const;
+    // The object a seeker locks on to now, or null: see update().
+    [[nodiscard]] bv::GameObject* seek_target() const;
     [[nodiscard]] bv::Vec3 crosshair_point();
     void fire_projectile(const bv::Vec3& at, const bv::Quat& pose);
     void eject_shell();

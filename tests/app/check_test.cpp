@@ -126,6 +126,10 @@ TEST_F(CheckCopy, EachBreakageIsReportedWithFileAndPath) {
          "scenes/1.json: /HUD: component game_starter: env_array has 91 entries but env_array_pos has 90"},
         {"level template missing", "scenes/1.json",
          [](Json& j) { starter_of(j)["env_array"][12] = "@template:env_level_missing"; }, "env_level_missing.json"},
+        // The level scene only looks a level's environment up; the check still reads each one.
+        {"level environment broken", "templates/env_level_60.json",
+         [](Json& j) { j["root"]["components"].push_back({{"type", "NoSuchPart"}}); },
+         "templates/env_level_60.json: /Env60: component NoSuchPart: unknown component type"},
         {"announcer and guided shot on one object", "scenes/1.json",
          [](Json& j) {
              for (Json& o : j["objects"])

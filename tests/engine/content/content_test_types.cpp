@@ -29,9 +29,14 @@ void Linker::awake() {
     Probe::events().push_back(label + ":awake:" + seen);
 }
 
+BV_DEFINE_COMPONENT(LazyHolder)
+
+void LazyHolder::describe(Describe<LazyHolder>& d) { d.field("later", &LazyHolder::later); }
+
 Content& use_test_content(Engine& engine) {
     TypeRegistry::instance().add<Probe>();
     TypeRegistry::instance().add<Linker>();
+    TypeRegistry::instance().add<LazyHolder>();
     Probe::events().clear();
     Content& content = engine.services().get<Content>();
     content.add_root(std::filesystem::path(BV_SOURCE_DIR) / "tests" / "content");

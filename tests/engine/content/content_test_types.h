@@ -1,12 +1,13 @@
 // Test types for the content layer: Linker holds every kind of reference a content file can make
 // (object, component, template, asset of a loader-provided kind) and records in Probe::events()
 // which object carries its seek_tag when it wakes, and whether that one has its Probe yet.
-// Jingle is a tiny asset kind.
+// LazyHolder names templates loaded on first use. Jingle is a tiny asset kind.
 #pragma once
 
 #include <string>
 
 #include "engine/content/content.h"
+#include "engine/content/lazy_asset.h"
 #include "engine/content/template.h"
 #include "engine/core/describe.h"
 #include "support/probe.h"
@@ -31,7 +32,14 @@ class Linker : public Component {
     Asset<Jingle> jingle;
 };
 
-// Adds Probe and Linker to the registry, clears the probe log and gives the engine's content
+// Names templates that are read only when asked for.
+class LazyHolder : public Component {
+    BV_COMPONENT(LazyHolder)
+
+    std::vector<LazyAsset<Template>> later;
+};
+
+// Adds Probe, Linker and LazyHolder to the registry, clears the probe log and gives the engine's content
 // service the test root (tests/content); returns that service.
 Content& use_test_content(Engine& engine);
 

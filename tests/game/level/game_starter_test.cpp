@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "game/level/GameManager.h"
@@ -78,6 +84,50 @@ TEST_F(game_starter_scene, RefusedLevelRecordFallsBackToLevelOneWithItsFaultsLog
     EXPECT_EQ(GameManager::level_no, 2);
     EXPECT_NE(engine.find_path("/Env2"), nullptr);
     EXPECT_TRUE(log.contains("level 2 is played with the faults above"));
+}
+
+// The scene names every level's environment, but only the one played is read: a damaged file
+// in another slot goes unnoticed, and a level whose own file is damaged logs it once and plays
+// without an environment.
+TEST_F(game_starter_scene, OnlyThePlayedEnvironmentIsReadAndADamagedOneIsLoggedOnce) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("bv_lazy_env_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "scenes");
+    std::filesystem::create_directories(root / "templates");
+    bv::Json scene = bv::Json::parse(
+        std::ifstream(std::filesystem::path(BV_SOURCE_DIR) / "tests" / "content" / "scenes" / "level_test.json"));
+    bool named = false;
+    for (bv::Json& o : scene["objects"])
+        if (o["name"] == "Starter")
+            for (bv::Json& c : o["components"])
+                if (c["type"] == "game_starter") {
+                    c["fields"]["env_array"][3] = "@template:level_env_damaged";
+                    named = true;
+                }
+    ASSERT_TRUE(named);
+    std::ofstream(root / "scenes" / "level_lazy_env.json") << scene.dump();
+    std::ofstream(root / "templates" / "level_env_damaged.json") << R"({"root": {"name": "Env3", )";
+    engine.services().get<bv::Content>().add_root(root);
+
+    {
+        bv::LogCapture log;
+        load(1, "level_lazy_env");
+        EXPECT_NE(engine.find_path("/Env1"), nullptr);
+        EXPECT_FALSE(log.contains("level_env_damaged")) << "a level that is not played was read";
+    }
+    {
+        bv::LogCapture log;
+        load(3, "level_lazy_env");
+        EXPECT_EQ(GameManager::level_no, 3);
+        EXPECT_EQ(engine.find_path("/Env3"), nullptr);
+        EXPECT_EQ(log.count("level_env_damaged.json"), 1);
+        step();
+        start_playing();
+        EXPECT_EQ(hud().Mode, InGameGUI::kModePlaying);
+        EXPECT_EQ(bv::Engine::time_scale(), 1.0f);
+    }
+    std::filesystem::remove_all(root);
 }
 
 TEST_F(game_starter_scene, LevelElementsOutsideTheTemplatesUseNoSpawnSlot) {

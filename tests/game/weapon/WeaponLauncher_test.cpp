@@ -362,6 +362,43 @@ TEST_F(Launchers, AnAutomaticShooterTurnsToTheNearestOfTheLastTagAndFires) {
     EXPECT_EQ(ai.target.get(), &near) << "chosen again after its 3 s ran out";
 }
 
+// A seeker locks on to the newest object inside its aim cone of the last target tag that has
+// one there, and only once its lock time after an unlock has passed.
+TEST_F(Launchers, ASeekerLocksTheNewestInItsConeOfTheLastTagOnceTheLockTimeHasPassed) {
+    ready();
+    WeaponLauncher& l = gun();
+    l.Seeker = true;
+    l.TargetTag = {"Enemy", "enemy_soldier"};
+    for (bv::GameObject* s : soldiers()) s->set_tag("dead_soldier");
+    const bv::Vec3 at = l.transform().position();
+    const bv::Vec3 ahead = l.transform().forward();
+    const auto place = [&](const char* name, const char* tag, const bv::Vec3& where) -> bv::GameObject& {
+        bv::GameObject& o = engine.create_object(name);
+        o.set_tag(tag);
+        o.transform().set_position(where);
+        return o;
+    };
+    bv::GameObject& older = place("Older", "enemy_soldier", at + ahead * 20.0f);
+    bv::GameObject& newer = place("Newer", "enemy_soldier", at + ahead * 30.0f);
+    bv::GameObject& first_tag = place("FirstTag", "Enemy", at + ahead * 10.0f);
+    (void)place("Behind", "enemy_soldier", at - ahead * 20.0f);
+    place("Hidden", "enemy_soldier", at + ahead * 25.0f).set_active(false);
+
+    l.Unlock();
+    step();
+    EXPECT_EQ(l.target.get(), nullptr) << "locked before the lock time";
+    run_game_time(static_cast<double>(l.TimeToLock) + 0.1);
+    EXPECT_EQ(l.target.get(), &newer);
+
+    newer.set_active(false);
+    step();
+    EXPECT_EQ(l.target.get(), &older) << "the next newest in the cone takes the lock";
+
+    older.set_tag("dead_soldier");
+    step();
+    EXPECT_EQ(l.target.get(), &first_tag) << "an earlier tag once the last has nothing in the cone";
+}
+
 TEST_F(Launchers, ShotsStraightAtASoldierHitItAtEveryRangeWithoutSteppingOverIt) {
     struct Case {
         const char* name;
