@@ -7,10 +7,17 @@
 //   BV_BENCH_LEVEL    level number written before the scene loads
 //   BV_BENCH_INPUT    a harness input file played during the warm-up (e.g. press and aim)
 //   BV_BENCH_WARMUP   warm-up frames before measuring (default 60)
+//   BV_BENCH_SET      settings written first, "key=value" as run's --set, several apart by spaces
+// bench/level1_aim.json is such an input (with BV_BENCH_SET="tutorial=1", the tutorial seen): PLAY on the start panel, then a finger held down, so
+// that the measured frames look through the raised scope.
+// cpu_ms_per_frame is the CPU time of every thread of the process per frame (the rasteriser's
+// threads do most of the work), where the time columns count the game's thread alone.
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/harness.h"
@@ -46,6 +53,9 @@ void BM_RenderFrame(benchmark::State& state) {
     if (content != "none") options.content_roots.emplace_back(content);
     if (const char* level = std::getenv("BV_BENCH_LEVEL")) options.level = std::atoi(level);
     const int warmup = std::atoi(env_or("BV_BENCH_WARMUP", "60").c_str());
+    std::istringstream sets(env_or("BV_BENCH_SET", ""));
+    for (std::string assignment; sets >> assignment;)
+        options.settings.push_back(parse_setting_assignment(assignment, false));
 
     EngineOptions engine_options;
     engine_options.screen_width = 1280;
@@ -69,14 +79,25 @@ void BM_RenderFrame(benchmark::State& state) {
         engine.step(1.0 / 60.0);
     }
     glFinish();
+    const auto process_cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
+    const double cpu_start = process_cpu();
     for (auto _ : state) {
         engine.step(1.0 / 60.0);
         glFinish();
     }
+    const double cpu_seconds = process_cpu() - cpu_start;
     const FrameStats& s = renderer.last_frame();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["meshes"] = s.meshes;
+    state.counters["cpu_ms_per_frame"] =
+        state.iterations() > 0 ? cpu_seconds * 1e3 / static_cast<double>(state.iterations()) : 0.0;
     state.counters["draw_calls"] = s.draw_calls;
+    state.counters["state_changes"] = s.state_changes;
+    state.counters["state_combinations"] = s.state_combinations;
     state.SetLabel(options.scene + " on " + Renderer::gl_renderer_name());
     renderer.detach();
 }

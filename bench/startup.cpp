@@ -5,12 +5,17 @@
 //   BV_BENCH_CONTENT  extra content root (default tests/content; "none" for the game's only)
 //   BV_BENCH_LEVEL    level number
 //   BV_BENCH_FRAMES   frames played per run (default 300)
+//   BV_BENCH_BINARY   the brenvale to start (default the one built beside this benchmark)
 // BM_BareContextPeak is the floor the game's memory stands on: this program again, opening
 // nothing but an SDL window with the game's OpenGL context and clearing it for as many frames;
 // the game's share is the play peak less that one.
 // "cold" is a first launch: every run gets an empty data folder and an empty Mesa shader cache,
 // so neither the game's program cache nor the driver's own has anything. "warm" plays once
-// untimed, then times runs that find both caches filled.
+// untimed, then times runs that find both caches filled. Mesa makes only the last folder of its
+// cache path, so the scratch folder is made before every run; a warm run whose cache holds
+// nothing is an error rather than a figure.
+// first_frame_cpu_ms is the CPU time (every thread, user and system) the child had used when
+// its first frame was shown, read from /proc as its "first frame" line arrives.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -23,6 +28,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,8 +46,34 @@ namespace {
     return v && *v ? std::string(v) : fallback;
 }
 
+// User and system CPU seconds of a running process, all its threads; negative when unreadable.
+[[nodiscard]] double process_cpu_seconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line)) return -1.0;
+    // The command name is in parentheses and may hold spaces: the fields after it are counted
+    // from its closing one (utime and stime are the 14th and 15th fields of the line).
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return -1.0;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 14; ++i) rest >> field;
+    double utime = 0.0, stime = 0.0;
+    if (!(rest >> utime >> stime)) return -1.0;
+    return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+[[nodiscard]] std::uintmax_t folder_bytes(const std::filesystem::path& folder) {
+    std::uintmax_t total = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) total += it->file_size(ec);
+    return total;
+}
+
 void BM_StartToFirstFrame(benchmark::State& state, bool cold) {
-    const std::string exe = BV_BINARY_DIR "/brenvale";
+    const std::string exe = env_or("BV_BENCH_BINARY", BV_BINARY_DIR "/brenvale");
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("bv_bench_startup_" + std::to_string(getpid()));
     const std::string data = (scratch / "data").string();
@@ -61,10 +94,21 @@ void BM_StartToFirstFrame(benchmark::State& state, bool cold) {
     env.emplace_back("MESA_SHADER_CACHE_DIR=" + shader_cache);
     if (!std::getenv("ALSOFT_DRIVERS")) env.emplace_back("ALSOFT_DRIVERS=null");
 
-    double peak_mb = 0.0, fps = 0.0;
+    double peak_mb = 0.0, fps = 0.0, cpu_total = 0.0, mesa_cache_mb = 0.0;
+    int cpu_runs = 0;
     bool warmed = cold;
     for (auto _ : state) {
         if (cold) std::filesystem::remove_all(scratch);
+        std::error_code made;
+        std::filesystem::create_directories(shader_cache, made);
+        if (made) {
+            state.SkipWithError(("cannot make " + shader_cache).c_str());
+            return;
+        }
+        if (!cold && warmed && folder_bytes(shader_cache) == 0) {
+            state.SkipWithError("the warm run finds Mesa's shader cache empty");
+            return;
+        }
         // The warm benchmark's first run only fills the caches.
         for (int runs = warmed ? 1 : 2; runs > 0; --runs) {
             int out[2];
@@ -96,8 +140,14 @@ void BM_StartToFirstFrame(benchmark::State& state, bool cold) {
             char buf[512];
             for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
                 text.append(buf, static_cast<std::size_t>(n));
-                if (first < 0.0 && text.find("first frame") != std::string::npos)
+                if (first < 0.0 && text.find("first frame") != std::string::npos) {
                     first = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+                    if (runs == 1)
+                        if (const double cpu = process_cpu_seconds(pid); cpu >= 0.0) {
+                            cpu_total += cpu;
+                            ++cpu_runs;
+                        }
+                }
             }
             close(out[0]);
             int status = 0;
@@ -109,6 +159,7 @@ void BM_StartToFirstFrame(benchmark::State& state, bool cold) {
             }
             if (runs > 1) continue;
             state.SetIterationTime(first);
+            mesa_cache_mb = static_cast<double>(folder_bytes(shader_cache)) / (1024.0 * 1024.0);
             peak_mb = std::max(peak_mb, static_cast<double>(usage.ru_maxrss) / 1024.0);
             if (std::size_t at = text.find(" per second"); at != std::string::npos) {
                 std::size_t open = text.rfind('(', at);
@@ -120,6 +171,8 @@ void BM_StartToFirstFrame(benchmark::State& state, bool cold) {
     std::filesystem::remove_all(scratch);
     state.counters["peak_rss_mb"] = peak_mb;
     state.counters["play_fps"] = fps;
+    state.counters["first_frame_cpu_ms"] = cpu_runs > 0 ? cpu_total / cpu_runs * 1e3 : -1.0;
+    state.counters["mesa_cache_mb"] = mesa_cache_mb;
 }
 BENCHMARK_CAPTURE(BM_StartToFirstFrame, cold, true)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(BM_StartToFirstFrame, warm, false)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);

@@ -47,6 +47,26 @@ void half_size(const std::vector<std::uint8_t>& from, int w, int h, std::vector<
         }
 }
 
+// Keeps the texture bound on the active unit as it was: making or filling a texture must not
+// change what the renderer's state cache believes is bound.
+class KeepTextureBinding {
+public:
+    KeepTextureBinding() { glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_); }
+    ~KeepTextureBinding() { glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound_)); }
+    KeepTextureBinding(const KeepTextureBinding&) = delete;
+    KeepTextureBinding& operator=(const KeepTextureBinding&) = delete;
+
+private:
+    GLint bound_ = 0;
+};
+
+[[nodiscard]] bool power_of_two(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+[[nodiscard]] std::uint32_t texture_kind(bool one_channel, bool mipmapped, int width, int height, bool repeat) {
+    return std::uint32_t{one_channel} | std::uint32_t{mipmapped} << 1 | std::uint32_t{power_of_two(width)} << 2 |
+           std::uint32_t{power_of_two(height)} << 3 | std::uint32_t{repeat} << 4;
+}
+
 }  // namespace
 
 ShaderProgram::ShaderProgram(const std::string& name, const char* vertex, const char* fragment,
@@ -163,6 +183,7 @@ GpuTexture::GpuTexture(const RgbaImage& image, bool repeat) : width_(image.width
             has_alpha_ = true;
             break;
         }
+    const KeepTextureBinding keep;
     glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -190,16 +211,19 @@ GpuTexture::GpuTexture(const RgbaImage& image, bool repeat) : width_(image.width
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    kind_ = texture_kind(false, image.width > 1 || image.height > 1, image.width, image.height, repeat);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 }
 
 GpuTexture::GpuTexture(int width, int height, const std::uint8_t* coverage) : width_(width), height_(height) {
     has_alpha_ = true;
+    const KeepTextureBinding keep;
     glGenTextures(1, &id_);
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, coverage);
+    kind_ = texture_kind(true, false, width, height, false);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -214,6 +238,7 @@ void GpuTexture::bind(int unit) const {
 }
 
 void GpuTexture::update_coverage(const std::uint8_t* coverage) {
+    const KeepTextureBinding keep;
     glBindTexture(GL_TEXTURE_2D, id_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, GL_RED, GL_UNSIGNED_BYTE, coverage);

@@ -33,6 +33,7 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     void use() const { glUseProgram(id_); }
+    [[nodiscard]] GLuint id() const { return id_; }
     [[nodiscard]] GLint uniform(const char* name) const { return glGetUniformLocation(id_, name); }
     // Whether it came from the cache rather than from its sources.
     [[nodiscard]] bool from_cache() const { return from_cache_; }
@@ -73,9 +74,14 @@ public:
     void update_coverage(const std::uint8_t* coverage);
     [[nodiscard]] bool has_alpha() const { return has_alpha_; }
     [[nodiscard]] GLuint id() const { return id_; }
+    // What a software rasteriser specialises its sampling code on: the format, whether there
+    // are smaller levels, whether each side is a power of two, and the wrap mode. Textures of
+    // one kind share the compiled variants of a program.
+    [[nodiscard]] std::uint32_t kind() const { return kind_; }
 
 private:
     GLuint id_ = 0;
+    std::uint32_t kind_ = 0;
     int width_ = 0, height_ = 0;
     bool has_alpha_ = false;
 };

@@ -28,6 +28,7 @@
 #include "engine/world/ui/text.h"
 #include "engine/world/ui/ui_rect.h"
 #include "render/gl_objects.h"
+#include "render/gl_state.h"
 #include "render/text_layout.h"
 #include "render/ui_geometry.h"
 
@@ -69,6 +70,7 @@ uniform vec3 u_ambient;
 uniform vec3 u_camera;
 uniform float u_fog_density;
 uniform vec3 u_fog_color;
+uniform float u_blend;
 out vec4 o_color;
 void main() {
     vec4 base = u_color * texture(u_texture, v_uv);
@@ -81,7 +83,8 @@ void main() {
     }
     float d = u_fog_density * length(v_world - u_camera);
     rgb = mix(u_fog_color, rgb, exp(-d * d));
-    o_color = vec4(rgb, base.a);
+    // Blended: premultiplied by alpha, and an alpha of 0 when additive (see gl_state.h).
+    o_color = u_blend > 0.5 ? vec4(rgb * base.a, u_blend > 1.5 ? 0.0 : base.a) : vec4(rgb, base.a);
 }
 )";
 
@@ -133,7 +136,7 @@ void main() {
 )";
 
 // UI and billboards: positions through one matrix, a colour per vertex, and either a picture or
-// glyph coverage (mode 1) from the texture.
+// glyph coverage (mode 1) from the texture; premultiplied, additive for the billboards.
 constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
@@ -156,10 +159,12 @@ in vec2 v_uv;
 in vec4 v_color;
 in float v_mode;
 uniform sampler2D u_texture;
+uniform float u_additive;
 out vec4 o_color;
 void main() {
     vec4 t = texture(u_texture, v_uv);
-    o_color = v_mode > 0.5 ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
+    vec4 c = v_mode > 0.5 ? vec4(v_color.rgb, v_color.a * t.r) : v_color * t;
+    o_color = vec4(c.rgb * c.a, u_additive > 0.5 ? 0.0 : c.a);
 }
 )";
 
@@ -192,6 +197,8 @@ struct SpriteVertex {
     return img;
 }
 
+// One texel: a texture without smaller levels samples cheapest, and most meshes have no
+// picture of their own.
 [[nodiscard]] RgbaImage white_pixel() {
     RgbaImage img;
     img.width = img.height = 1;
@@ -243,7 +250,11 @@ struct Lighting {
 
 struct Renderer::Impl {
     RendererOptions options;
+    // The sprite program is built with the renderer (every screen has UI); the mesh and sky
+    // programs when a frame first draws a mesh or a sky, so that a first launch into the menus
+    // compiles one program, not three.
     std::unique_ptr<ShaderProgram> mesh_program, sky_program, sprite_program;
+    GlStateCache state;
     std::array<std::unique_ptr<GpuMesh>, 7> meshes;
     std::unique_ptr<GpuTexture> white, dot, glyph_atlas;
     struct TextureEntry {
@@ -281,9 +292,12 @@ struct Renderer::Impl {
 
     // Uniform locations of the mesh program.
     GLint u_model, u_view_proj, u_normal_matrix, u_color, u_lit, u_light_dir, u_light_color, u_ambient, u_camera,
-        u_fog_density, u_fog_color, u_mesh_texture;
+        u_fog_density, u_fog_color, u_mesh_texture, u_blend;
     GLint u_sky_inverse, u_sky_tint, u_sky_exposure, u_sky_rotation, u_sky_textured, u_sky_texture;
-    GLint u_sprite_matrix, u_sprite_texture;
+    GLint u_sprite_matrix, u_sprite_texture, u_sprite_additive;
+
+    const ShaderProgram& mesh();
+    const ShaderProgram& sky();
 
     const GpuTexture* texture_file(const std::filesystem::path& file) {
         if (file.empty()) return white.get();
@@ -311,6 +325,7 @@ struct Renderer::Impl {
         auto [it, inserted] = textures_in_memory.try_emplace(t.memory_id);
         if (inserted) {
             std::erase_if(textures_in_memory, [](const auto& e) { return e.second.pixels.expired(); });
+            state.forget_texture();  // a name let go of may come back for the new texture
             it = textures_in_memory.try_emplace(t.memory_id).first;
             RgbaImage img;
             img.width = t.width;
@@ -370,7 +385,8 @@ struct Renderer::Impl {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(SpriteVertex)), batch.data(),
                      GL_STREAM_DRAW);
         for (const SpriteRun& r : runs) {
-            r.texture->bind(0);
+            state.bind_texture(r.texture->id());
+            state.note_draw(r.texture->kind());
             glDrawArrays(GL_TRIANGLES, r.first, r.count);
             ++stats->draw_calls;
         }
@@ -388,8 +404,16 @@ struct Renderer::Impl {
 
     void add_ui(const std::vector<UiVertex>& vertices, const GpuTexture* t) {
         if (vertices.empty()) return;
-        use_texture(t);
-        for (const UiVertex& v : vertices) batch.push_back({Vec3{v.position, 0.0f}, v.uv, v.color, v.mode});
+        if (t == white.get()) {
+            // Plain quads read the atlas's full-coverage block as glyphs do: they join the text's
+            // runs, and the UI samples one kind of texture fewer.
+            use_texture(glyph_atlas.get());
+            const Vec2 solid = text.solid_uv();
+            for (const UiVertex& v : vertices) batch.push_back({Vec3{v.position, 0.0f}, solid, v.color, 1.0f});
+        } else {
+            use_texture(t);
+            for (const UiVertex& v : vertices) batch.push_back({Vec3{v.position, 0.0f}, v.uv, v.color, v.mode});
+        }
         stats->ui_quads += static_cast<int>(vertices.size() / 6);
     }
 
@@ -397,27 +421,28 @@ struct Renderer::Impl {
 
     void clear_frame(int width, int height);
     // Viewport, scissor and the camera's own clear; false when its viewport is empty.
-    bool begin_camera(const Camera& cam);
+    bool begin_camera(const Camera& cam, const ScreenRect& visible);
+    // Rectangles of the UI that nothing of the scene shows through: plain or unblended pictures,
+    // whole, at full opacity.
+    void gather_opaque_ui(const GameObject& o);
+    std::vector<ScreenRect> opaque_ui;
     void sky_pass(const CameraView& view, const Material& sky);
     [[nodiscard]] const std::vector<MeshDraw>& mesh_draws(const CameraView& view,
                                                           const std::vector<const MeshRenderer*>& renderers);
     void begin_meshes(const CameraView& view, const Lighting& lighting);
     void mesh_pass(std::span<const MeshDraw> draws, const Lighting& lighting);
-    void end_meshes() { glFrontFace(GL_CCW); }
     void particle_pass(const CameraView& view, const std::vector<const ParticleEffect*>& particles);
     void ui_pass(const std::vector<Canvas*>& canvases, int width, int height);
     void draw_ui_object(const GameObject& o, std::vector<UiVertex>& vertices);
     [[nodiscard]] const std::vector<GlyphQuad>& text_quads(const Text& label, int pixel_size, const ScreenRect& rect);
 };
 
-Renderer::Renderer(Engine& engine, RendererOptions options) : engine_(engine), impl_(std::make_unique<Impl>()) {
-    Impl& r = *impl_;
-    r.options = std::move(options);
-    const ProgramCache cache(r.options.program_cache);
-    r.mesh_program = std::make_unique<ShaderProgram>("mesh", kMeshVertex, kMeshFragment, &cache);
-    r.sky_program = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment, &cache);
-    r.sprite_program = std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment, &cache);
-    const ShaderProgram& m = *r.mesh_program;
+const ShaderProgram& Renderer::Impl::mesh() {
+    if (mesh_program) return *mesh_program;
+    const ProgramCache cache(options.program_cache);
+    mesh_program = std::make_unique<ShaderProgram>("mesh", kMeshVertex, kMeshFragment, &cache);
+    const ShaderProgram& m = *mesh_program;
+    Impl& r = *this;
     r.u_model = m.uniform("u_model");
     r.u_view_proj = m.uniform("u_view_proj");
     r.u_normal_matrix = m.uniform("u_normal_matrix");
@@ -430,20 +455,38 @@ Renderer::Renderer(Engine& engine, RendererOptions options) : engine_(engine), i
     r.u_fog_density = m.uniform("u_fog_density");
     r.u_fog_color = m.uniform("u_fog_color");
     r.u_mesh_texture = m.uniform("u_texture");
-    const ShaderProgram& s = *r.sky_program;
-    r.u_sky_inverse = s.uniform("u_inverse_view_proj");
-    r.u_sky_tint = s.uniform("u_tint");
-    r.u_sky_exposure = s.uniform("u_exposure");
-    r.u_sky_rotation = s.uniform("u_rotation");
-    r.u_sky_textured = s.uniform("u_textured");
-    r.u_sky_texture = s.uniform("u_texture");
+    r.u_blend = m.uniform("u_blend");
+    return m;
+}
+
+const ShaderProgram& Renderer::Impl::sky() {
+    if (sky_program) return *sky_program;
+    const ProgramCache cache(options.program_cache);
+    sky_program = std::make_unique<ShaderProgram>("sky", kSkyVertex, kSkyFragment, &cache);
+    const ShaderProgram& s = *sky_program;
+    u_sky_inverse = s.uniform("u_inverse_view_proj");
+    u_sky_tint = s.uniform("u_tint");
+    u_sky_exposure = s.uniform("u_exposure");
+    u_sky_rotation = s.uniform("u_rotation");
+    u_sky_textured = s.uniform("u_textured");
+    u_sky_texture = s.uniform("u_texture");
+    return s;
+}
+
+Renderer::Renderer(Engine& engine, RendererOptions options) : engine_(engine), impl_(std::make_unique<Impl>()) {
+    Impl& r = *impl_;
+    r.options = std::move(options);
+    const ProgramCache cache(r.options.program_cache);
+    r.sprite_program = std::make_unique<ShaderProgram>("sprite", kSpriteVertex, kSpriteFragment, &cache);
     r.u_sprite_matrix = r.sprite_program->uniform("u_matrix");
     r.u_sprite_texture = r.sprite_program->uniform("u_texture");
+    r.u_sprite_additive = r.sprite_program->uniform("u_additive");
 
     for (int i = 0; i < 7; ++i)
         r.meshes[static_cast<std::size_t>(i)] = std::make_unique<GpuMesh>(build_mesh(static_cast<MeshShape>(i)));
     r.white = std::make_unique<GpuTexture>(white_pixel(), false);
-    r.dot = std::make_unique<GpuTexture>(soft_dot(64), false);
+    // Repeating like the pictures: its rim is transparent, so the wrap changes nothing.
+    r.dot = std::make_unique<GpuTexture>(soft_dot(64), true);
     r.glyph_atlas = std::make_unique<GpuTexture>(r.text.atlas_size(), r.text.atlas_size(), r.text.atlas().data());
 
     glGenVertexArrays(1, &r.sprite_vao);
@@ -494,7 +537,10 @@ std::string Renderer::gl_renderer_name() {
 
 int Renderer::programs_from_cache() const {
     const Impl& r = *impl_;
-    return int{r.mesh_program->from_cache()} + int{r.sky_program->from_cache()} + int{r.sprite_program->from_cache()};
+    int n = 0;
+    for (const auto* p : {&r.mesh_program, &r.sky_program, &r.sprite_program})
+        if (*p && (*p)->from_cache()) ++n;
+    return n;
 }
 
 RgbaImage Renderer::capture() const { return read_framebuffer(engine_.screen_width(), engine_.screen_height()); }
@@ -579,6 +625,7 @@ void gather_scene(const Engine& engine, FrameScene& scene) {
 constexpr GLbitfield kDepthStencil = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
 
 void Renderer::Impl::clear_frame(int width, int height) {
+    state.reset();
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
@@ -589,15 +636,22 @@ void Renderer::Impl::clear_frame(int width, int height) {
     depth_clean = true;
 }
 
-bool Renderer::Impl::begin_camera(const Camera& cam) {
+bool Renderer::Impl::begin_camera(const Camera& cam, const ScreenRect& visible) {
     const ScreenRect px = cam.pixel_rect();
     const int x0 = static_cast<int>(std::lround(px.x)), y0 = static_cast<int>(std::lround(px.y));
     const int x1 = static_cast<int>(std::lround(px.x + px.width)), y1 = static_cast<int>(std::lround(px.y + px.height));
     if (x1 - x0 < 1 || y1 - y0 < 1) return false;
+    // The scene is kept to what the UI's opaque bars leave to be seen (the same picture, less
+    // shading on a software rasteriser); a camera they hide entirely draws nothing.
+    const int sx0 = std::max(x0, static_cast<int>(visible.x));
+    const int sy0 = std::max(y0, static_cast<int>(visible.y));
+    const int sx1 = std::min(x1, static_cast<int>(visible.x + visible.width));
+    const int sy1 = std::min(y1, static_cast<int>(visible.y + visible.height));
+    if (sx1 - sx0 < 1 || sy1 - sy0 < 1) return false;
     glViewport(x0, y0, x1 - x0, y1 - y0);
-    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glScissor(sx0, sy0, sx1 - sx0, sy1 - sy0);
     glEnable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
+    state.depth_writes_on();  // clears obey the depth mask
     switch (cam.clear_flags) {
         case CameraClear::skybox:
         case CameraClear::depth_only:
@@ -617,12 +671,13 @@ bool Renderer::Impl::begin_camera(const Camera& cam) {
 // Drawn after the opaque meshes at the far plane, so the depth test leaves its (costly) colour
 // to the pixels that nothing covers.
 void Renderer::Impl::sky_pass(const CameraView& view, const Material& sky) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    sky_program->use();
+    DrawState s = state.current();
+    s.program = this->sky().id();
+    s.blend = BlendMode::off;
+    s.depth_test = true;
+    s.depth_write = false;
+    s.cull_back = false;
+    state.apply(s);
     const Mat4 inverse = glm::inverse(view.projection * view.view_rotation);
     glUniformMatrix4fv(u_sky_inverse, 1, GL_FALSE, glm::value_ptr(inverse));
     const Color tint = sky.color("_Tint", Color{0.5f, 0.5f, 0.5f, 0.5f}) * sky.main_color;
@@ -632,7 +687,8 @@ void Renderer::Impl::sky_pass(const CameraView& view, const Material& sky) {
     const GpuTexture* t = sky.main_texture.empty() ? white.get() : texture_named(sky.main_texture);
     glUniform1f(u_sky_textured, t != white.get() ? 1.0f : 0.0f);
     glUniform1i(u_sky_texture, 0);
-    t->bind(0);
+    state.bind_texture(t->id());
+    state.note_draw(t->kind());
     glBindVertexArray(sky_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats->draw_calls;
@@ -673,7 +729,9 @@ const std::vector<MeshDraw>& Renderer::Impl::mesh_draws(const CameraView& view,
 }
 
 void Renderer::Impl::begin_meshes(const CameraView& view, const Lighting& lighting) {
-    mesh_program->use();
+    DrawState s = state.current();
+    s.program = mesh().id();
+    state.apply(s);
     glUniformMatrix4fv(u_view_proj, 1, GL_FALSE, glm::value_ptr(view.view_proj));
     glUniform3fv(u_light_dir, 1, glm::value_ptr(lighting.light_dir));
     glUniform3fv(u_light_color, 1, glm::value_ptr(lighting.light_color));
@@ -681,44 +739,35 @@ void Renderer::Impl::begin_meshes(const CameraView& view, const Lighting& lighti
     glUniform3fv(u_camera, 1, glm::value_ptr(view.eye));
     glUniform1f(u_fog_density, lighting.fog_density);
     glUniform1i(u_mesh_texture, 0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
 }
 
 void Renderer::Impl::mesh_pass(std::span<const MeshDraw> draws, const Lighting& lighting) {
     for (const MeshDraw& d : draws) {
         const MeshRenderer& mr = *d.renderer;
-        if (d.blended) {
-            glEnable(GL_BLEND);
-            if (d.additive)
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-            else
-                glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            glDepthMask(GL_FALSE);
-        } else {
-            glDisable(GL_BLEND);
-            glDepthMask(GL_TRUE);
-        }
         const GpuMesh& mesh = *meshes[static_cast<std::size_t>(mr.mesh)];
+        DrawState s = state.current();
+        // Alpha-blended and additive meshes share the one blend state (the shader tells them
+        // apart), so neither adds a variant of the program.
+        s.blend = d.blended ? BlendMode::premultiplied : BlendMode::off;
+        s.depth_test = true;
+        s.depth_write = !d.blended;
         // A mirrored transform turns the winding inside out.
         const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0.0f;
         // Left-handed world, OpenGL's right-handed window: outward triangles come out clockwise.
         // Set for flat shapes too, whose lighting turns the normal towards the viewer.
-        glFrontFace(mirrored ? GL_CCW : GL_CW);
-        if (mesh.double_sided()) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_BACK);
-        }
+        s.front_clockwise = !mirrored;
+        s.cull_back = !mesh.double_sided();
+        state.apply(s);
         const glm::mat3 normal_matrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
         glUniformMatrix4fv(u_model, 1, GL_FALSE, glm::value_ptr(d.model));
         glUniformMatrix3fv(u_normal_matrix, 1, GL_FALSE, glm::value_ptr(normal_matrix));
         glUniform4fv(u_color, 1, glm::value_ptr(d.color));
         glUniform1f(u_lit, d.lit ? 1.0f : 0.0f);
+        glUniform1f(u_blend, !d.blended ? 0.0f : d.additive ? 2.0f : 1.0f);
         const Vec3 fog_color = d.additive ? Vec3{0.0f} : lighting.fog_color;
         glUniform3fv(u_fog_color, 1, glm::value_ptr(fog_color));
-        d.texture->bind(0);
+        state.bind_texture(d.texture->id());
+        state.note_draw(d.texture->kind());
         mesh.draw();
         ++stats->meshes;
         ++stats->draw_calls;
@@ -730,13 +779,16 @@ void Renderer::Impl::mesh_pass(std::span<const MeshDraw> draws, const Lighting& 
 
 void Renderer::Impl::particle_pass(const CameraView& view, const std::vector<const ParticleEffect*>& particles) {
     if (particles.empty()) return;
-    sprite_program->use();
+    DrawState s = state.current();
+    s.program = sprite_program->id();
+    s.blend = BlendMode::premultiplied;
+    s.depth_test = true;
+    s.depth_write = false;
+    s.cull_back = false;
+    state.apply(s);
     glUniformMatrix4fv(u_sprite_matrix, 1, GL_FALSE, glm::value_ptr(view.view_proj));
     glUniform1i(u_sprite_texture, 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
+    glUniform1f(u_sprite_additive, 1.0f);
     const Vec3 right = view.rotation * kRight;
     const Vec3 up = view.rotation * kUp;
     batch_texture = nullptr;
@@ -774,16 +826,18 @@ void Renderer::Impl::particle_pass(const CameraView& view, const std::vector<con
 void Renderer::Impl::ui_pass(const std::vector<Canvas*>& canvases, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (canvases.empty()) return;
-    sprite_program->use();
+    DrawState s = state.current();
+    s.program = sprite_program->id();
+    s.blend = BlendMode::premultiplied;
+    s.depth_test = false;
+    s.depth_write = false;
+    s.cull_back = false;
+    state.apply(s);
     const Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
     glUniformMatrix4fv(u_sprite_matrix, 1, GL_FALSE, glm::value_ptr(ortho));
     glUniform1i(u_sprite_texture, 0);
+    glUniform1f(u_sprite_additive, 0.0f);
     batch_texture = nullptr;
     ++frame_number;
     for (const Canvas* c : canvases) draw_ui_object(c->game_object(), ui_vertices);
@@ -812,6 +866,23 @@ const std::vector<GlyphQuad>& Renderer::Impl::text_quads(const Text& label, int 
     c.alignment = label.alignment;
     c.atlas_generation = generation;
     return c.quads;
+}
+
+// The same objects and pictures draw_ui_object() draws, where one covers its whole rectangle.
+void Renderer::Impl::gather_opaque_ui(const GameObject& o) {
+    if (!o.active_in_hierarchy() || o.destroy_requested()) return;
+    if (const Canvas* c = o.get_component<Canvas>(); c && !c->enabled()) return;
+    const Button* b = o.get_component<Button>();
+    const bool dimmed = b && b->enabled() && !b->interactable;
+    for (const auto& comp : o.components()) {
+        if (!comp->enabled() || dimmed) continue;
+        const auto* img = dynamic_cast<const Image*>(comp.get());
+        if (!img || img->color.a < 1.0f || img->image_type != ImageType::simple) continue;
+        if (!img->sprite.empty() && texture_named(img->sprite)->has_alpha()) continue;
+        opaque_ui.push_back(ui_screen_rect(o));
+        break;
+    }
+    for (const GameObject* child : o.children()) gather_opaque_ui(*child);
 }
 
 // Children draw over their parents, later siblings over earlier ones.
@@ -903,28 +974,35 @@ void Renderer::draw_frame() {
     const Lighting lighting = scene_lighting(scene, settings);
 
     r.clear_frame(width, height);
+    r.opaque_ui.clear();
+    for (const Canvas* c : scene.canvases) r.gather_opaque_ui(c->game_object());
+    const ScreenRect visible = uncovered_area(width, height, r.opaque_ui);
     for (const Camera* cam : scene.cameras) {
-        if (!r.begin_camera(*cam)) continue;
+        if (!r.begin_camera(*cam, visible)) continue;
         ++stats_.cameras;
         const CameraView view = camera_view(*cam);
         const std::vector<MeshDraw>& draws = r.mesh_draws(view, scene.renderers);
         const auto first_blended =
             std::find_if(draws.begin(), draws.end(), [](const MeshDraw& d) { return d.blended; });
-        r.begin_meshes(view, lighting);
-        r.mesh_pass(std::span(draws.begin(), first_blended), lighting);  // opaque
-        r.end_meshes();
+        if (first_blended != draws.begin()) {
+            r.begin_meshes(view, lighting);
+            r.mesh_pass(std::span(draws.begin(), first_blended), lighting);  // opaque
+        }
         if (cam->clear_flags == CameraClear::skybox) r.sky_pass(view, settings.skybox);
         if (first_blended != draws.end()) {
             r.begin_meshes(view, lighting);
             r.mesh_pass(std::span(first_blended, draws.end()), lighting);  // transparent, far to near
-            r.end_meshes();
         }
         r.particle_pass(view, scene.particles);
     }
     r.ui_pass(scene.canvases, width, height);
+    // The context as others expect it between frames.
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
     glBindVertexArray(0);
+    stats_.state_changes = r.state.changes();
+    stats_.state_combinations = r.state.combinations();
 }
 
 }  // namespace bv

@@ -33,6 +33,8 @@ struct FrameStats {
     int texts = 0;
     int text_layouts = 0;  // labels laid out anew (the others reused their last layout)
     int draw_calls = 0;
+    int state_changes = 0;       // GL state calls (program, blending, depth, culling, texture binds)
+    int state_combinations = 0;  // distinct (state, texture kind) drawn with since the renderer was made
 };
 
 class Renderer final : public EngineSystem {

@@ -71,6 +71,17 @@ struct AtlasGlyph {
 // room, its storage taken over by the newcomer.
 constexpr std::size_t kMaxShaped = 1024;
 
+// The full-coverage block in the atlas's corner: 3 x 3 texels, so that linear filtering around
+// its middle texel reads full coverage only. The first shelf of glyphs starts to its right, the
+// next ones below it.
+constexpr int kSolidSide = 3;
+constexpr int kFirstShelfX = kSolidSide + 1;
+
+void fill_solid_block(std::vector<std::uint8_t>& atlas, int size) {
+    for (int y = 0; y < kSolidSide; ++y)
+        std::fill_n(atlas.begin() + static_cast<std::ptrdiff_t>(y) * size, kSolidSide, std::uint8_t{255});
+}
+
 }  // namespace
 
 struct TextLayout::Impl {
@@ -91,7 +102,7 @@ struct TextLayout::Impl {
     std::vector<PlacedGlyph> word_glyphs;
     std::vector<Word> words;
     std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
-    int shelf_x = 1, shelf_y = 1, shelf_h = 0;
+    int shelf_x = kFirstShelfX, shelf_y = 1, shelf_h = 0;
 
     ~Impl() {
         hb_buffer_destroy(buffer);
@@ -266,7 +277,7 @@ struct TextLayout::Impl {
                 } else {
                     if (shelf_x + g.w + 1 > size) {
                         shelf_x = 1;
-                        shelf_y += shelf_h + 1;
+                        shelf_y = std::max(shelf_y + shelf_h + 1, kSolidSide + 1);  // clear of the block
                         shelf_h = 0;
                     }
                     if (shelf_y + g.h + 1 > size) {
@@ -292,7 +303,9 @@ struct TextLayout::Impl {
     void reset_atlas(TextLayout& owner) {
         glyphs.clear();
         std::fill(owner.atlas_.begin(), owner.atlas_.end(), std::uint8_t{0});
-        shelf_x = shelf_y = 1;
+        fill_solid_block(owner.atlas_, owner.atlas_size_);
+        shelf_x = kFirstShelfX;
+        shelf_y = 1;
         shelf_h = 0;
         owner.atlas_changed_ = true;
         ++owner.atlas_generation_;
@@ -302,6 +315,7 @@ struct TextLayout::Impl {
 TextLayout::TextLayout(int atlas_size)
     : impl_(std::make_unique<Impl>()), atlas_size_(atlas_size),
       atlas_(static_cast<std::size_t>(atlas_size) * atlas_size, 0) {
+    fill_solid_block(atlas_, atlas_size_);
     impl_->shaped.reserve(kMaxShaped);  // its buckets made once, not again as texts arrive
     if (FT_Init_FreeType(&impl_->library) != 0) {
         impl_->library = nullptr;
@@ -310,6 +324,11 @@ TextLayout::TextLayout(int atlas_size)
 }
 
 TextLayout::~TextLayout() = default;
+
+Vec2 TextLayout::solid_uv() const {
+    const float middle = (static_cast<float>(kSolidSide) * 0.5f) / static_cast<float>(atlas_size_);
+    return Vec2{middle, middle};
+}
 
 bool TextLayout::take_atlas_changed() {
     const bool changed = atlas_changed_;

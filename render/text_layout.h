@@ -37,8 +37,12 @@ public:
     void layout_into(std::vector<GlyphQuad>& quads, const std::string& text, const std::filesystem::path& font,
                      int pixel_size, const ScreenRect& rect, TextAlignment alignment);
 
-    // The coverage atlas, one byte per texel, row 0 first.
+    // The coverage atlas, one byte per texel, row 0 first. Its corner at row 0, column 0 holds a
+    // block of full coverage that glyphs never take, so that plain quads (panels, slider tracks)
+    // can be drawn in the same runs as text, from the same texture.
     [[nodiscard]] int atlas_size() const { return atlas_size_; }
+    // Where a quad samples full coverage: a point in the middle of that block, in atlas fractions.
+    [[nodiscard]] Vec2 solid_uv() const;
     [[nodiscard]] const std::vector<std::uint8_t>& atlas() const { return atlas_; }
     // True once after glyphs were added, so the caller uploads the atlas again.
     [[nodiscard]] bool take_atlas_changed();

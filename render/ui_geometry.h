@@ -3,6 +3,7 @@
 // without a context.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/core/types.h"
@@ -26,5 +27,11 @@ void append_rect(std::vector<UiVertex>& out, const ScreenRect& rect, const Vec4&
 // (horizontal), the bottom part (vertical) or the sweep clockwise from the top (radial).
 void append_image(std::vector<UiVertex>& out, const ScreenRect& rect, const Vec4& uv_rect, const Color& color,
                   ImageType type, FillMethod method, float fill_amount);
+
+// The whole pixels of a width x height screen still to be seen once the opaque rectangles are
+// drawn over it, as one rectangle: the screen less the strips of opaque rectangles that reach
+// right across it from an edge (the bars around a scope). A pixel only partly under a strip is
+// kept. Empty (zero size) when the strips cover everything.
+[[nodiscard]] ScreenRect uncovered_area(int width, int height, std::span<const ScreenRect> opaque);
 
 }  // namespace bv

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 
@@ -296,6 +297,48 @@ TEST_F(RendererScene, FullyTransparentPicturesAreNotDrawn) {
     EXPECT_TRUE(near(pixel(before, 150, 130), kPanel, 3));
 }
 
+// Every blended draw shares one blend state, with colours premultiplied in the shaders: a
+// half-transparent plain picture still mixes half and half with what is behind it, and a
+// billboard still adds its colour to it.
+TEST_F(RendererScene, HalfTransparentPicturesMixAndBillboardsAdd) {
+    load("render_basic");
+    Image* panel = object("/Canvas/Panel").get_component<Image>();
+    ASSERT_NE(panel, nullptr);
+    panel->color = Color{0.0f, 0.0f, 0.0f, 0.0f};
+    const Rgb behind = pixel(render(), 150, 130);
+    panel->color = Color{1.0f, 0.0f, 0.0f, 0.5f};
+    const Rgb mixed = pixel(render(), 150, 130);
+    const Rgb expected{(255 + behind.r) / 2, behind.g / 2, behind.b / 2};
+    EXPECT_TRUE(near(mixed, expected, 2)) << mixed.r << "," << mixed.g << "," << mixed.b << " behind " << behind.r
+                                          << "," << behind.g << "," << behind.b;
+
+    // The spark over the scene: its colour (1, 0.7, 0.2) added, so no channel gets darker and red
+    // grows most. Where the picture's dot is dense the sum saturates, so the mean of the pixels
+    // around the spark's centre is compared.
+    panel->color.a = 0.0f;
+    GameObject& spark = object("/Spark");
+    const Camera* camera = object("/Main Camera").get_component<Camera>();
+    ASSERT_NE(camera, nullptr);
+    const Vec3 at = camera->world_to_screen_point(spark.transform().position());
+    const auto mean_around = [&](const RgbaImage& img) {
+        double sum[3] = {0, 0, 0};
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx) {
+                const Rgb p = pixel(img, static_cast<int>(at.x) + dx, static_cast<int>(at.y) + dy);
+                sum[0] += p.r;
+                sum[1] += p.g;
+                sum[2] += p.b;
+            }
+        return std::array<double, 3>{sum[0] / 169.0, sum[1] / 169.0, sum[2] / 169.0};
+    };
+    const auto lit = mean_around(render());
+    spark.set_active(false);
+    const auto dark = mean_around(render());
+    for (int c = 0; c < 3; ++c) EXPECT_GE(lit[c], dark[c] - 0.5) << "channel " << c;
+    EXPECT_GT(lit[0] - dark[0], 10.0);
+    EXPECT_GT(lit[0] - dark[0], lit[2] - dark[2]);
+}
+
 }  // namespace
 }  // namespace bv
 
@@ -455,6 +498,39 @@ TEST_F(LevelOneRender, LauncherWithItsCrosshairARocketInFlightAndABlast) {
     ASSERT_GT(b.z, 0.0f);
     auto is_orange = [](Rgb p) { return p.r > 200 && p.g > 90 && p.g < 200 && p.b < 120; };
     EXPECT_GT(count_in(img, ScreenRect{b.x - 30, b.y - 30, 60, 60}, is_orange), 100);
+}
+
+// A software rasteriser compiles a variant of a program for every state and kind of texture
+// it draws with, the largest part of a first launch's first frame: the shipped screens keep to
+// a few, and a steady frame adds none and sets only a little state.
+TEST_F(LevelOneRender, ScreensDrawWithFewStateCombinations) {
+    struct Case {
+        const char* scene;
+        int most;  // distinct (program, blending, depth, culling, texture kind) combinations
+    };
+    for (const Case c : {Case{"first_run", 2}, Case{"main_menu", 5}, Case{"1", 8}}) {
+        reset_process_statics();
+        EngineOptions o;
+        o.screen_width = 1280;
+        o.screen_height = 800;
+        engine_ = std::make_unique<Engine>(o);
+        engine_->settings().set_int("tutorial", 1);
+        game::GameManager::level_no = 1;
+        SceneManager::of(*engine_).load_scene_now(c.scene);
+        for (int i = 0; i < 10; ++i) engine_->step(1.0 / 60.0);
+        OffscreenTarget target(1280, 800);
+        target.bind();
+        Renderer renderer(*engine_, content_renderer_options(*engine_));
+        renderer.draw_frame();
+        const FrameStats first = renderer.last_frame();
+        renderer.draw_frame();
+        const FrameStats second = renderer.last_frame();
+        EXPECT_LE(first.state_combinations, c.most) << c.scene;
+        EXPECT_EQ(second.state_combinations, first.state_combinations) << c.scene;
+        // The frame's first full setting of the state, then at most a texture or so per draw.
+        EXPECT_LE(second.state_changes, second.draw_calls + 16) << c.scene;
+        EXPECT_GT(second.draw_calls, 0) << c.scene;
+    }
 }
 
 }  // namespace

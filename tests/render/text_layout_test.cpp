@@ -1,5 +1,8 @@
 #include "render/text_layout.h"
 
+#include <algorithm>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/log.h"
@@ -78,6 +81,45 @@ TEST(TextLayout, EmptyTextNothingAndAnUnknownFontFallsBack) {
     EXPECT_EQ(log.count("cannot open the font /no/such/font.ttf"), 1);
     EXPECT_TRUE(text.take_atlas_changed());
     EXPECT_FALSE(text.take_atlas_changed());
+}
+
+TEST(TextLayout, FullCoverageCornerStaysWholeAndFreeOfGlyphsAsTheAtlasStartsOver) {
+    // A small atlas that large glyphs fill several times over.
+    TextLayout text(128);
+    const int size = text.atlas_size();
+    const Vec2 solid = text.solid_uv();
+    const auto corner_is_full = [&] {
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                if (text.atlas()[static_cast<std::size_t>(y) * size + x] != 255) return false;
+        return true;
+    };
+    ASSERT_TRUE(corner_is_full());
+    EXPECT_GT(solid.x * size, 1.0f);
+    EXPECT_LT(solid.x * size, 2.0f);
+    EXPECT_FLOAT_EQ(solid.x, solid.y);
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::uint64_t generation = text.atlas_generation();
+    int starts_over = 0;
+    for (int px : {12, 40, 48, 56, 64, 72, 90, 110}) {
+        const auto quads = text.layout(alphabet, {}, px, ScreenRect{0, 0, 4000, 4000}, TextAlignment::upper_left);
+        if (text.atlas_generation() != generation) {
+            ++starts_over;
+            generation = text.atlas_generation();
+            continue;  // these quads point at the atlas from before
+        }
+        for (const GlyphQuad& q : quads) {
+            // The glyph's texels, widened by the one linear filtering reads beside them.
+            const float x0 = q.uv.x * size - 1.0f, x1 = (q.uv.x + q.uv.z) * size + 1.0f;
+            const float y0 = std::min(q.uv.y, q.uv.y + q.uv.w) * size - 1.0f;
+            const float y1 = std::max(q.uv.y, q.uv.y + q.uv.w) * size + 1.0f;
+            EXPECT_FALSE(x0 < 3.0f && y0 < 3.0f && x1 > 0.0f && y1 > 0.0f)
+                << px << " px glyph at " << x0 << "," << y0 << " reaches into the corner";
+        }
+        EXPECT_TRUE(corner_is_full()) << px << " px";
+    }
+    EXPECT_GT(starts_over, 0) << "the test must see the atlas start over";
+    EXPECT_TRUE(corner_is_full());
 }
 
 // Past its capacity the shaped cache hands the oldest entry's storage to the newcomer: texts

@@ -71,5 +71,34 @@ TEST(UiGeometry, RadialFillStartsAtTheTopAndTurnsClockwise) {
     }
 }
 
+TEST(UiGeometry, UncoveredAreaIsTheScreenLessTheOpaqueStripsAcrossIt) {
+    struct Case {
+        const char* what;
+        std::vector<ScreenRect> opaque;
+        ScreenRect expected;
+    };
+    const Case cases[] = {
+        {"nothing opaque", {}, {0, 0, 1280, 800}},
+        // The bars around an 800 x 800 scope in the middle, reaching far off the screen.
+        {"scope bars",
+         {{-5760, -5600, 6000, 12000}, {1040, -5600, 6000, 12000}, {240, 800, 800, 6000}, {240, -6000, 800, 6000}},
+         {240, 0, 800, 800}},
+        {"a bar short of the top hides nothing", {{0, 0, 300, 799}}, {0, 0, 1280, 800}},
+        {"a panel in the middle hides nothing", {{100, 100, 1080, 600}}, {0, 0, 1280, 800}},
+        // Pixel 240 is partly left of the bar's end: it stays; so does pixel 1039 on the right.
+        {"partly covered pixels stay", {{0, 0, 240.4f, 800}, {1039.6f, 0, 300, 800}}, {240, 0, 800, 800}},
+        // The top bar reaches across only once the side bars are taken off.
+        {"one strip after another",
+         {{240, 600, 800, 200}, {0, 0, 240, 800}, {1040, 0, 240, 800}},
+         {240, 0, 800, 600}},
+        {"everything covered", {{-1, -1, 2000, 2000}}, {0, 0, 0, 0}},
+        {"empty rectangles are ignored", {{0, 0, 0, 800}, {0, 0, 1280, 0}}, {0, 0, 1280, 800}},
+    };
+    for (const Case& c : cases) {
+        const ScreenRect r = uncovered_area(1280, 800, c.opaque);
+        EXPECT_EQ(r, c.expected) << c.what << ": " << r.x << "," << r.y << " " << r.width << " x " << r.height;
+    }
+}
+
 }  // namespace
 }  // namespace bv
