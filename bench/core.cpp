@@ -2,15 +2,19 @@
 //   1. a named message to an object with one answering component, by an interned name and by a
 //      literal, vs a virtual call on the same component and on a plain object;
 //   2. one frame (engine.step) of 10,000 components each adding to a float in update() vs a
-//      plain loop over 10,000 structs, and vs virtual update() calls on 10,000 heap objects,
-//      packed or lying apart (the floor of any component model that dispatches per component);
-//   3. resuming a routine that awaits next_frame() vs a repeating delayed call, per frame,
+//      plain loop over 10,000 structs, vs the same loop over structs of a component's size in
+//      one array (the memory the frame has to touch), and vs virtual update() calls on 10,000
+//      heap objects, packed or lying apart (the floor of a model that dispatches per component);
+//   3. tag look-ups on a level's worth of objects, through the index and as a walk over them all;
+//   4. resuming a routine that awaits next_frame() vs a repeating delayed call, per frame,
 //      next to the same frame with nothing to resume.
 // Each benchmark runs briefly (MinTime); compare the ratios within one run.
 #include <benchmark/benchmark.h>
 
 #include <climits>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "engine/core/describe.h"
@@ -140,6 +144,31 @@ void BM_PlainLoop10k(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainLoop10k)->MinTime(kMinTime);
 
+// The floor of the model: the same add over structs of a component's size, data at the end, lying
+// one after another in one cache-line aligned array as a type's pool lays components out, called
+// directly. What the engine adds over this is the per-frame list and its bookkeeping; what this
+// adds over the plain loop is the memory a component of this size makes the loop touch.
+struct ComponentSizedData {
+    char header[sizeof(Mover) - 2 * sizeof(float)]{};
+    float value = 0.0f;
+    float rate = 0.5f;
+};
+
+void BM_PlainLoopComponentSized10k(benchmark::State& state) {
+    constexpr std::align_val_t kLine{64};
+    auto* movers = static_cast<ComponentSizedData*>(::operator new(sizeof(ComponentSizedData) * kComponents, kLine));
+    for (int i = 0; i < kComponents; ++i) new (&movers[i]) ComponentSizedData();
+    for (auto _ : state) {
+        for (int i = 0; i < kComponents; ++i) movers[i].value += movers[i].rate;
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(movers[0].value);
+    ::operator delete(movers, kLine);
+    state.SetItemsProcessed(state.iterations() * kComponents);
+    state.counters["bytes_per_component"] = static_cast<double>(sizeof(ComponentSizedData));
+}
+BENCHMARK(BM_PlainLoopComponentSized10k)->MinTime(kMinTime);
+
 struct Updatable {
     virtual ~Updatable() = default;
     virtual void update() = 0;
@@ -185,7 +214,59 @@ void BM_VirtualUpdatesScattered10k(benchmark::State& state) {
 }
 BENCHMARK(BM_VirtualUpdatesScattered10k)->MinTime(kMinTime);
 
-// --- 3. routines vs delayed calls ------------------------------------------------------------
+// --- tag look-ups ----------------------------------------------------------------------------
+
+// A level's worth of objects (most untagged scenery, a few targets), and the look-ups game code
+// makes every frame: all of one tag, the first of another, and a walk over the tagged ones
+// without a list, next to the walk over every object that the index replaces.
+constexpr int kSceneObjects = 2000;
+constexpr int kTargets = 12;
+
+void make_scene(Engine& engine) {
+    for (int i = 0; i < kSceneObjects; ++i) {
+        GameObject& o = engine.create_object("o" + std::to_string(i));
+        if (i % (kSceneObjects / kTargets) == 7) o.set_tag("shooting_target");
+        if (i == kSceneObjects - 3) o.set_tag("Player");
+    }
+}
+
+void BM_FindAllWithTag(benchmark::State& state) {
+    Engine engine;
+    make_scene(engine);
+    for (auto _ : state) benchmark::DoNotOptimize(engine.find_all_with_tag("shooting_target"));
+}
+BENCHMARK(BM_FindAllWithTag)->MinTime(kMinTime);
+
+void BM_FindWithTag(benchmark::State& state) {
+    Engine engine;
+    make_scene(engine);
+    for (auto _ : state) benchmark::DoNotOptimize(engine.find_with_tag("Player"));
+}
+BENCHMARK(BM_FindWithTag)->MinTime(kMinTime);
+
+void BM_WalkTagged(benchmark::State& state) {
+    Engine engine;
+    make_scene(engine);
+    for (auto _ : state) {
+        int n = 0;
+        for (const GameObject* o : engine.tagged("shooting_target")) n += o->active_in_hierarchy() ? 1 : 0;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_WalkTagged)->MinTime(kMinTime);
+
+void BM_WalkEveryObjectForATag(benchmark::State& state) {
+    Engine engine;
+    make_scene(engine);
+    for (auto _ : state) {
+        int n = 0;
+        for (const auto& o : engine.objects()) n += o->compare_tag("shooting_target") && o->active_in_hierarchy();
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_WalkEveryObjectForATag)->MinTime(kMinTime);
+
+// --- 4. routines vs delayed calls ------------------------------------------------------------
 
 class Waiter : public Component {
     BV_COMPONENT(Waiter)

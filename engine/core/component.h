@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/message.h"
@@ -24,9 +25,18 @@ class Component;
 
 // One component in the list of a per-frame hook, with whether the hook runs for it now (started,
 // enabled and on an active object), kept here so the frame's loops need not read the component.
-struct HookEntry {
-    Component* component = nullptr;
-    bool runnable = false;
+// The flag lives in the pointer's low bit (components are at least 8-byte aligned): the list is
+// 8 bytes a component.
+class HookEntry {
+public:
+    HookEntry() = default;
+    explicit HookEntry(Component* c) : bits_(reinterpret_cast<std::uintptr_t>(c)) {}
+    [[nodiscard]] Component* component() const { return reinterpret_cast<Component*>(bits_ & ~std::uintptr_t{1}); }
+    [[nodiscard]] bool runnable() const { return (bits_ & 1u) != 0; }
+    void set_runnable(bool on) { bits_ = (bits_ & ~std::uintptr_t{1}) | static_cast<std::uintptr_t>(on); }
+
+private:
+    std::uintptr_t bits_ = 0;
 };
 // Runs one hook over list[begin, end): a loop per component type, calling the type's own hook.
 using HookRange = void (*)(const std::vector<HookEntry>& list, std::size_t begin, std::size_t end);
@@ -92,18 +102,49 @@ private:
 
     static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
 
+    // The bookkeeping is kept small (56 bytes with the base) so that a component with a few
+    // fields fits one cache line: the per-frame loops touch one line per component.
     GameObject* object_ = nullptr;
     const TypeInfo* type_ = nullptr;  // type(), kept at registration: dispatch skips the virtual call
-    std::uint32_t hooks_ = 0;
     std::uint32_t hook_slot_[3] = {kNoSlot, kNoSlot, kNoSlot};  // place in each per-frame hook list
-    bool exact_type_ = false;  // its class is type()'s own, so the type's loops may call it directly
-    bool enabled_ = true;
-    bool object_active_ = true;  // the object's active_in_hierarchy, kept here for the per-frame loops
-    bool awoken_ = false;
-    bool enable_sent_ = false;  // on_enable delivered and not yet undone by on_disable
-    bool started_ = false;
-    bool destroy_requested_ = false;
-    bool swept_ = false;
+    bool exact_type_ : 1 = false;  // its class is type()'s own, so the type's loops may call it directly
+    bool enabled_ : 1 = true;
+    bool object_active_ : 1 = true;  // the object's active_in_hierarchy, kept here for the per-frame loops
+    bool awoken_ : 1 = false;
+    bool enable_sent_ : 1 = false;  // on_enable delivered and not yet undone by on_disable
+    bool started_ : 1 = false;
+    bool destroy_requested_ : 1 = false;
+    bool swept_ : 1 = false;
 };
+static_assert(sizeof(void*) != 8 || sizeof(Component) <= 56, "a small component should fit one cache line");
+
+// dynamic_cast<T*> of a component, remembered per class: where T lies within a component of a
+// given class (or that it is no T) is fixed, so the walk of the class hierarchy, whose failures
+// compare type names as text, happens once per class and thread, and later casts read a table.
+template <class T>
+[[nodiscard]] T* component_cast(Component* c) {
+    if (!c) return nullptr;
+    struct Known {
+        const std::type_info* type = nullptr;
+        std::ptrdiff_t offset = 0;
+        bool is = false;
+    };
+    constexpr std::size_t kSlots = 16;
+    thread_local Known known[kSlots];
+    const std::type_info& type = typeid(*c);
+    Known& k = known[(reinterpret_cast<std::uintptr_t>(&type) >> 3) % kSlots];
+    if (k.type != &type) [[unlikely]] {
+        T* t = dynamic_cast<T*>(c);
+        k.type = &type;
+        k.is = t != nullptr;
+        k.offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+        return t;
+    }
+    return k.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset) : nullptr;
+}
+template <class T>
+[[nodiscard]] const T* component_cast(const Component* c) {
+    return component_cast<T>(const_cast<Component*>(c));
+}
 
 }  // namespace bv

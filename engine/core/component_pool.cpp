@@ -17,6 +17,8 @@ namespace {
 
 constexpr std::size_t kChunkBytes = 16 * 1024;
 constexpr std::size_t kMinSlotsPerChunk = 8;
+// Chunks start on a cache line, so a component of a line's size takes exactly one line.
+constexpr std::size_t kCacheLine = 64;
 
 std::size_t round_up(std::size_t n, std::size_t to) { return (n + to - 1) / to * to; }
 
@@ -32,7 +34,8 @@ void* ComponentPool::allocate(std::size_t size) {
     if (size != object_size_) return ::operator new(size);
     std::lock_guard lock(mutex_);
     if (!free_) {
-        auto* chunk = static_cast<unsigned char*>(::operator new(slot_* per_chunk_, std::align_val_t(alignment_)));
+        auto* chunk = static_cast<unsigned char*>(
+            ::operator new(slot_ * per_chunk_, std::align_val_t(std::max(alignment_, kCacheLine))));
         chunks_.push_back(chunk);
         // Handed out in address order: objects made one after another lie one after another.
         for (std::size_t i = per_chunk_; i-- > 0;) {

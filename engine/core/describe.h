@@ -274,8 +274,8 @@ struct HookCaller {
     template <int K>
     static void run(const std::vector<HookEntry>& list, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
-            if (!list[i].runnable) continue;
-            T& t = static_cast<T&>(*list[i].component);
+            if (!list[i].runnable()) continue;
+            T& t = static_cast<T&>(*list[i].component());
             if constexpr (K == 0)
                 t.T::fixed_update();
             else if constexpr (K == 1)

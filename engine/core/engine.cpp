@@ -90,6 +90,7 @@ Engine::~Engine() {
         list.runs.clear();
     }
     pending_start_.clear();
+    tag_index_.clear();
     objects_.clear();
 }
 
@@ -176,10 +177,12 @@ std::string describe_chain(const auto& chain, int depth) {
 
 }  // namespace
 
-// One nesting level of a send or call: taken on entry, given back on every way out.
+// One nesting level of a send or call: taken on entry, given back on every way out (the depth
+// before it is put back, so the way out does not wait on reading the depth again).
 struct Engine::NestedMessage {
     int& depth;
-    ~NestedMessage() { --depth; }
+    int outer;
+    ~NestedMessage() { depth = outer; }
 };
 
 namespace {
@@ -193,9 +196,12 @@ namespace {
 
 // On every send and call: the bookkeeping inline, the report out of the way.
 inline bool Engine::enter_message(MessageId name, const GameObject& target) {
-    if (message_depth_ < kMaxMessageDepth) [[likely]] {
-        message_chain_[message_depth_] = {name, &target};
-        ++message_depth_;
+    const int depth = message_depth_;
+    if (depth < kMaxMessageDepth) [[likely]] {
+        MessageLink& link = message_chain_[depth];
+        link.name = name;
+        link.target = &target;
+        message_depth_ = depth + 1;
         return true;
     }
     if (!depth_reported_) {
@@ -276,8 +282,8 @@ namespace {
 template <int K>
 void run_virtual_range(const std::vector<HookEntry>& list, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
-        if (!list[i].runnable) continue;
-        Component& c = *list[i].component;
+        if (!list[i].runnable()) continue;
+        Component& c = *list[i].component();
         if constexpr (K == 0)
             c.fixed_update();
         else if constexpr (K == 1)
@@ -299,7 +305,7 @@ void Engine::run_hook(int hook) {
         list.runs_stale = false;
         list.runs.clear();
         for (std::size_t i = 0; i < list.entries.size(); ++i) {
-            const Component& c = *list.entries[i].component;
+            const Component& c = *list.entries[i].component();
             HookRange range = c.exact_type_ ? c.type_->hook_range(hook) : kVirtualRanges[hook];
             if (!list.runs.empty() && list.runs.back().range == range)
                 list.runs.back().end = static_cast<std::uint32_t>(i + 1);
@@ -316,7 +322,7 @@ void Engine::run_hook(int hook) {
 void Engine::refresh_runnable(Component& c) {
     const bool runnable = c.started_ && c.enabled_ && c.object_active_;
     for (int k = 0; k < 3; ++k)
-        if (c.hook_slot_[k] != Component::kNoSlot) hook_lists_[k].entries[c.hook_slot_[k]].runnable = runnable;
+        if (c.hook_slot_[k] != Component::kNoSlot) hook_lists_[k].entries[c.hook_slot_[k]].set_runnable(runnable);
 }
 
 void Engine::run_due_work() {
@@ -382,6 +388,9 @@ void Engine::run_due_work() {
 GameObject& Engine::create_object(std::string name, GameObject* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *objects_.back();
+    o.serial_ = next_object_serial_++;
+    o.tagged_ = &tag_list(o.tag_);
+    o.tagged_->push_back(&o);
     if (parent) o.set_parent(parent, false);
     return o;
 }
@@ -395,14 +404,14 @@ std::vector<GameObject*> Engine::roots() const {
 
 void Engine::register_component(Component& c) {
     c.type_ = &c.type();
-    c.hooks_ = c.type_->hooks();
+    const std::uint32_t hooks = c.type_->hooks();
     c.exact_type_ = c.type_->cpp_type() && typeid(c) == *c.type_->cpp_type();
     components_.push_back(&c);
     for (int k = 0; k < 3; ++k) {
-        if (!(c.hooks_ & (1u << k))) continue;
+        if (!(hooks & (1u << k))) continue;
         HookList& list = hook_lists_[k];
         c.hook_slot_[k] = static_cast<std::uint32_t>(list.entries.size());
-        list.entries.push_back({&c, false});
+        list.entries.emplace_back(&c);
         list.runs_stale = true;
     }
     pending_start_.push_back(&c);
@@ -550,10 +559,10 @@ void Engine::sweep_destroys() {
     for (int k = 0; k < 3; ++k) {
         HookList& list = hook_lists_[k];
         const std::size_t before = list.entries.size();
-        std::erase_if(list.entries, [](const HookEntry& e) { return e.component->swept_; });
+        std::erase_if(list.entries, [](const HookEntry& e) { return e.component()->swept_; });
         if (list.entries.size() == before) continue;
         for (std::size_t i = 0; i < list.entries.size(); ++i)
-            list.entries[i].component->hook_slot_[k] = static_cast<std::uint32_t>(i);
+            list.entries[i].component()->hook_slot_[k] = static_cast<std::uint32_t>(i);
         list.runs_stale = true;
     }
     std::erase_if(pending_start_, [](Component* c) { return c->swept_; });
@@ -565,9 +574,17 @@ void Engine::sweep_destroys() {
                 o->forget_routes();
             return false;
         }
+        tag_lists_to_sweep_.push_back(o->tagged_);
         graveyard.push_back(std::move(o));
         return true;
     });
+    // Each tag list that lost objects is swept once; the graveyard still holds them.
+    std::sort(tag_lists_to_sweep_.begin(), tag_lists_to_sweep_.end());
+    tag_lists_to_sweep_.erase(std::unique(tag_lists_to_sweep_.begin(), tag_lists_to_sweep_.end()),
+                              tag_lists_to_sweep_.end());
+    for (std::vector<GameObject*>* list : tag_lists_to_sweep_)
+        std::erase_if(*list, [](const GameObject* o) { return o->swept_; });
+    tag_lists_to_sweep_.clear();
     sweep_routines();
 }
 
@@ -577,16 +594,42 @@ void Engine::destroy_scene_objects() {
     sweep_destroys();
 }
 
+std::vector<GameObject*>& Engine::tag_list(std::string_view tag) {
+    auto it = tag_index_.find(tag);
+    if (it == tag_index_.end()) it = tag_index_.emplace(std::string(tag), std::vector<GameObject*>{}).first;
+    return it->second;
+}
+
+const std::vector<GameObject*>& Engine::tagged(std::string_view tag) const {
+    static const std::vector<GameObject*> none;
+    auto it = tag_index_.find(tag);
+    return it == tag_index_.end() ? none : it->second;
+}
+
+void Engine::retag(GameObject& object, std::string tag) {
+    std::vector<GameObject*>& from = *object.tagged_;
+    // Objects are mostly tagged right after they are made: look from the back.
+    auto at = std::find(from.rbegin(), from.rend(), &object);
+    if (at != from.rend()) from.erase(std::next(at).base());
+    object.tag_ = std::move(tag);
+    std::vector<GameObject*>& to = tag_list(object.tag_);
+    // In creation order, as a walk over every object would meet them.
+    auto place = std::upper_bound(to.begin(), to.end(), object.serial_,
+                                  [](std::uint64_t serial, const GameObject* o) { return serial < o->serial_; });
+    to.insert(place, &object);
+    object.tagged_ = &to;
+}
+
 GameObject* Engine::find_with_tag(std::string_view tag) const {
-    for (const auto& o : objects_)
-        if (o->active_in_hierarchy_ && !o->destroy_requested_ && o->tag_ == tag) return o.get();
+    for (GameObject* o : tagged(tag))
+        if (o->active_in_hierarchy_ && !o->destroy_requested_) return o;
     return nullptr;
 }
 
 std::vector<GameObject*> Engine::find_all_with_tag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (const auto& o : objects_)
-        if (o->active_in_hierarchy_ && !o->destroy_requested_ && o->tag_ == tag) out.push_back(o.get());
+    for (GameObject* o : tagged(tag))
+        if (o->active_in_hierarchy_ && !o->destroy_requested_) out.push_back(o);
     return out;
 }
 
@@ -625,22 +668,28 @@ void Engine::trace_message(const GameObject* from, const GameObject& to, Message
 void Engine::send(GameObject& target, MessageId name, const Arg& arg, const GameObject* from) {
     if (!target.active_in_hierarchy_ || target.swept_) return;
     if (!message_allowed(name, target)) return;
+    const int outer = message_depth_;
     if (!enter_message(name, target)) return;
-    NestedMessage nested{message_depth_};
+    NestedMessage nested{message_depth_, outer};
     if (trace_.enabled()) [[unlikely]]
         trace_message(from, target, name, arg);
     const GameObject::Route& route = target.routes_[name.index() % GameObject::kRoutes];
-    // The common case, one component answering a name it answered before, stays in this short
-    // function; everything else goes to deliver().
-    if (route.name == name.index() && route.answers == 1) [[likely]] {
-        const std::size_t count = target.components_.size();
-        const std::size_t next = route.index + 1;  // the route is emptied if the handler adds components
+    // The common case, one component answering a name it answered before with an argument it
+    // takes as it comes, stays in this short function; everything else goes to deliver().
+    if (route.single == name.index()) [[likely]] {
+        MessageLink& link = message_chain_[outer];
+        link.next = route.index + 1;
+        link.arg = &arg;
         Component* c = route.component;
         const Handler* h = route.handler;
-        if (handler_accepts(*h, arg, *c, name)) h->thunk(*h, *c, arg);
-        if (target.components_.size() == count) [[likely]]
-            return;
-        deliver(target, name, arg, next);
+        if (((route.accepts >> static_cast<unsigned>(arg.kind())) & 1u) || handler_accepts(*h, arg, *c, name))
+            h->thunk(*h, *c, arg);
+        // Adding a component empties the routes: the ones added by the handler hear it too.
+        // Everything is read back from the link, so nothing of this call waits across the handler.
+        const MessageLink& back = message_chain_[outer];
+        GameObject& to = const_cast<GameObject&>(*back.target);
+        if (to.routes_[back.name.index() % GameObject::kRoutes].single != back.name.index()) [[unlikely]]
+            deliver(to, back.name, *back.arg, back.next);
         return;
     }
     deliver(target, name, arg, ~std::size_t{0});
@@ -651,17 +700,24 @@ void Engine::deliver(GameObject& target, MessageId name, const Arg& arg, std::si
         GameObject::Route& route = target.routes_[name.index() % GameObject::kRoutes];
         if (route.name != name.index()) {
             route = GameObject::Route{name.index()};
+            std::size_t answers = 0;
             for (std::size_t i = 0; i < target.components_.size(); ++i) {
                 Component* c = target.components_[i].get();
                 const Handler* h = c->type_->handler(name);
                 if (!h) continue;
-                if (route.answers++ > 0) continue;
+                if (answers++ > 0) continue;
                 route.index = static_cast<std::uint32_t>(i);
                 route.component = c;
                 route.handler = h;
+                if (!h->takes_arg)
+                    route.accepts = ~std::uint32_t{0};
+                else
+                    route.accepts = (1u << static_cast<unsigned>(h->param)) |
+                                    (h->param == ArgKind::float_ ? 1u << static_cast<unsigned>(ArgKind::int_) : 0u);
             }
+            if (answers == 1) route.single = route.name;
         }
-        if (route.answers == 0) return;
+        if (!route.component) return;
         first = route.index;
     }
     // From `first` on, as the components stand when each is reached: a handler may add
@@ -678,8 +734,9 @@ bool Engine::call(Component& target, MessageId name, const Arg& arg, const GameO
     const Handler* h = target.type_->handler(name);
     if (!h || target.swept_) return false;
     if (!message_allowed(name, *target.object_)) return false;
+    const int outer = message_depth_;
     if (!enter_message(name, *target.object_)) return false;
-    NestedMessage nested{message_depth_};
+    NestedMessage nested{message_depth_, outer};
     if (trace_.enabled()) trace_message(from, *target.object_, name, arg);
     if (!handler_accepts(*h, arg, target, name)) return false;
     h->thunk(*h, target, arg);

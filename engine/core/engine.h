@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -65,9 +66,14 @@ public:
     [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
     [[nodiscard]] std::vector<GameObject*> roots() const;
 
-    // Look-ups find active objects only.
+    // Look-ups find active objects only, in creation order; the ones by tag go through an index
+    // kept as objects are made, retagged and swept, so they do not walk every object.
     [[nodiscard]] GameObject* find_with_tag(std::string_view tag) const;
     [[nodiscard]] std::vector<GameObject*> find_all_with_tag(std::string_view tag) const;
+    // Every object with the tag in creation order, inactive ones and ones being destroyed included
+    // (the caller filters): for a search in a frame's loop without making a list. Valid until the
+    // next object is made, retagged or swept.
+    [[nodiscard]] const std::vector<GameObject*>& tagged(std::string_view tag) const;
     // "/Root/Child" (inactive objects included, as paths name one object exactly).
     [[nodiscard]] GameObject* find_path(std::string_view path) const;
     // An active object by name, or by path when the name holds '/'.
@@ -162,6 +168,9 @@ public:
     void clear_moved_transforms();
     void transform_moved(Transform& transform);
 
+    // Called by an object whose tag changes.
+    void retag(GameObject& object, std::string tag);
+
     // Called by objects when their activation in the hierarchy changes.
     void activation_changed(GameObject& object, bool now_active);
     void component_enable_changed(Component& component);
@@ -198,6 +207,16 @@ private:
     static float time_scale_;
 
     std::vector<std::unique_ptr<GameObject>> objects_;
+    // The objects of each tag in creation order; lists are kept once made (their nodes do not
+    // move, so objects point at theirs), and swept objects leave in one pass per list.
+    struct TagHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, std::vector<GameObject*>, TagHash, std::equal_to<>> tag_index_;
+    std::vector<std::vector<GameObject*>*> tag_lists_to_sweep_;
+    std::uint64_t next_object_serial_ = 0;
+    std::vector<GameObject*>& tag_list(std::string_view tag);
     std::vector<Component*> components_;
     // The components with each per-frame hook (fixed_update, update, late_update), in add order,
     // and that order cut into runs of one type, each run handed to its type's loop.
@@ -242,15 +261,20 @@ private:
     float unscaled_delta_ = 0.0f;
     std::int64_t frame_ = 0;
 
-    int message_cap_;
+    // The message bookkeeping of every send, together in one cache line.
+    alignas(64) int message_cap_;
     int messages_this_frame_ = 0;
     bool cap_reported_ = false;
+    // A send under way. Its argument and where its delivery goes on are kept here too, so that
+    // the way back from the handler needs nothing but the depth to find them.
     struct MessageLink {
         MessageId name;
+        std::uint32_t next = 0;  // the component after the routed one
         const GameObject* target = nullptr;
+        const Arg* arg = nullptr;
     };
-    MessageLink message_chain_[kMaxMessageDepth];
     int message_depth_ = 0;
+    MessageLink message_chain_[kMaxMessageDepth];
     bool depth_reported_ = false;
 
     int screen_width_;

@@ -114,6 +114,11 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), name
 
 GameObject::~GameObject() = default;
 
+void GameObject::set_tag(std::string tag) {
+    if (tag == tag_) return;
+    engine_.retag(*this, std::move(tag));
+}
+
 void GameObject::set_layer(int layer) { layer_ = std::clamp(layer, 0, 31); }
 
 namespace {

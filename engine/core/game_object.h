@@ -105,7 +105,8 @@ public:
     [[nodiscard]] const std::string& name() const { return name_; }
     void set_name(std::string name) { name_ = std::move(name); }
     [[nodiscard]] const std::string& tag() const { return tag_; }
-    void set_tag(std::string tag) { tag_ = std::move(tag); }
+    // Retagging keeps the engine's index by tag right.
+    void set_tag(std::string tag);
     [[nodiscard]] bool compare_tag(std::string_view tag) const { return tag_ == tag; }
     [[nodiscard]] int layer() const { return layer_; }
     void set_layer(int layer);
@@ -143,14 +144,14 @@ public:
     template <class T>
     [[nodiscard]] T* get_component() const {
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_requested_) return t;
+            if (auto* t = component_cast<T>(c.get()); t && !c->destroy_requested_) return t;
         return nullptr;
     }
     template <class T>
     [[nodiscard]] std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (const auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_requested_) out.push_back(t);
+            if (auto* t = component_cast<T>(c.get()); t && !c->destroy_requested_) out.push_back(t);
         return out;
     }
     // This object or the first descendant (depth first) carrying T.
@@ -198,6 +199,8 @@ private:
     Engine& engine_;
     std::string name_;
     std::string tag_ = "Untagged";
+    std::uint64_t serial_ = 0;                    // creation order, kept by the engine's tag index
+    std::vector<GameObject*>* tagged_ = nullptr;  // the engine's list of the objects with tag_
     int layer_ = 0;
     bool active_self_ = true;
     bool active_in_hierarchy_ = true;
@@ -212,14 +215,17 @@ private:
     // Which component answers a message, per name, as the last send found it: a send then goes
     // straight to the handler. Emptied whenever the components change.
     struct Route {
-        std::uint32_t name = 0;     // 0: empty
-        std::uint32_t answers = 0;  // components that answer; the first is kept below
-        std::uint32_t index = 0;    // the first one's place in components_
-        Component* component = nullptr;
+        std::uint32_t name = 0;    // 0: empty
+        std::uint32_t single = 0;  // the name again when exactly one component answers, else 0
+        std::uint32_t index = 0;   // the first answering component's place in components_
+        // The argument kinds (bit per ArgKind) its handler takes as they come; any other kind
+        // goes through the full check, which converts or refuses it.
+        std::uint32_t accepts = 0;
+        Component* component = nullptr;  // the first that answers; null when none does
         const Handler* handler = nullptr;
     };
     static constexpr std::size_t kRoutes = 4;
-    Route routes_[kRoutes];
+    alignas(32) Route routes_[kRoutes];  // 32 bytes each: a route never straddles a cache line
     void forget_routes() {
         for (Route& r : routes_) r = Route{};
     }

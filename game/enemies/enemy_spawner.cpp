@@ -41,8 +41,8 @@ void enemy_spawner::describe(bv::Describe<enemy_spawner>& d) {
 
 int count_tagged(const bv::Engine& engine, std::string_view tag) {
     int n = 0;
-    for (const auto& o : engine.objects())
-        if (o->compare_tag(tag) && o->active_in_hierarchy() && !o->destroy_requested()) ++n;
+    for (const bv::GameObject* o : engine.tagged(tag))
+        if (o->active_in_hierarchy() && !o->destroy_requested()) ++n;
     return n;
 }
 

@@ -34,12 +34,12 @@ void AILook::update() {
     }
     for (const std::string& tag : TargetTag) {
         float nearest = std::numeric_limits<float>::infinity();
-        for (const auto& o : engine().objects()) {
-            if (!o->compare_tag(tag) || !o->active_in_hierarchy() || o->destroy_requested()) continue;
+        for (bv::GameObject* o : engine().tagged(tag)) {
+            if (!o->active_in_hierarchy() || o->destroy_requested()) continue;
             const float distance = glm::distance(o->transform().position(), t.position());
             if (distance >= nearest) continue;
             nearest = distance;
-            target = o.get();
+            target = o;
             if (const WeaponController* w = weapon.get(); w && !w->WeaponLists.empty())
                 indexWeapon = random_int(0, static_cast<int>(w->WeaponLists.size()) - 1);
             timeAIattack = static_cast<float>(time());

@@ -222,12 +222,13 @@ bool WeaponLauncher::in_aim_cone(const bv::GameObject& o) const {
 // the last in creation order: each tag is searched from the newest object back, and the search
 // stops at the first hit.
 bv::GameObject* WeaponLauncher::seek_target() const {
-    const auto& objects = engine().objects();
-    for (auto tag = TargetTag.rbegin(); tag != TargetTag.rend(); ++tag)
-        for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+    for (auto tag = TargetTag.rbegin(); tag != TargetTag.rend(); ++tag) {
+        const std::vector<bv::GameObject*>& tagged = engine().tagged(*tag);
+        for (auto it = tagged.rbegin(); it != tagged.rend(); ++it) {
             bv::GameObject& o = **it;
-            if (o.compare_tag(*tag) && o.active_in_hierarchy() && !o.destroy_requested() && in_aim_cone(o)) return &o;
+            if (o.active_in_hierarchy() && !o.destroy_requested() && in_aim_cone(o)) return &o;
         }
+    }
     return nullptr;
 }
 

@@ -358,12 +358,12 @@ struct PhysicsWorld::Impl {
 
     void gather(GameObject& object) {
         for (const auto& component : object.components()) {
-            if (auto* c = dynamic_cast<Collider*>(component.get())) {
+            if (auto* c = component_cast<Collider>(component.get())) {
                 if (ColliderRecord* r = record_of(*c); r && r->synced != syncs) {
                     r->synced = syncs;
                     moved_colliders.push_back(r);
                 }
-            } else if (auto* rb = dynamic_cast<RigidBody*>(component.get())) {
+            } else if (auto* rb = component_cast<RigidBody>(component.get())) {
                 if (BodyRecord* b = record_of(*rb); b && b->synced != syncs) {
                     b->synced = syncs;
                     moved_bodies.push_back(b);

@@ -87,11 +87,11 @@ Ray Camera::screen_point_to_ray(Vec2 screen) const {
 }
 
 Camera* main_camera(Engine& engine) {
-    // Asked several times a frame: walks the objects in place instead of gathering lists.
-    for (const auto& o : engine.objects()) {
-        if (!o->active_in_hierarchy() || o->destroy_requested() || !o->compare_tag("MainCamera")) continue;
+    // Asked several times a frame: walks the tagged objects in place instead of gathering lists.
+    for (const GameObject* o : engine.tagged("MainCamera")) {
+        if (!o->active_in_hierarchy() || o->destroy_requested()) continue;
         for (const auto& component : o->components())
-            if (auto* c = dynamic_cast<Camera*>(component.get()); c && !c->destroy_requested() && c->enabled())
+            if (auto* c = component_cast<Camera>(component.get()); c && !c->destroy_requested() && c->enabled())
                 return c;
     }
     return nullptr;

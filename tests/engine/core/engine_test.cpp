@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/random.h"
 #include "engine/core/statics.h"
 #include "support/probe.h"
 
@@ -588,6 +589,62 @@ TEST(Engine, LookUpsFindActiveObjectsOnly) {
     EXPECT_EQ(engine.find("/off_parent/hidden"), nullptr) << "find by path wants an active object";
     EXPECT_NE(engine.find_path("/off_parent/hidden"), nullptr) << "find_path names one object exactly";
     EXPECT_NE(engine.find_path("/inactive"), nullptr);
+}
+
+// The index by tag against a walk over every object, through a seeded run of makes, retags (also
+// back to an earlier tag, which must not move the object to the end), activations, destroys in
+// and between frames and destroys of parents with tagged children.
+TEST(Engine, TagLookUpsAgreeWithAWalkOverEveryObject) {
+    Engine engine;
+    Random random(20261225);
+    const std::vector<std::string> tags = {"Untagged", "Enemy", "head", "shooting_target"};
+    auto walk = [&](const std::string& tag) {
+        std::vector<GameObject*> out;
+        for (const auto& o : engine.objects())
+            if (o->active_in_hierarchy() && !o->destroy_requested() && o->compare_tag(tag)) out.push_back(o.get());
+        return out;
+    };
+    auto live = [&] {
+        std::vector<GameObject*> out;
+        for (const auto& o : engine.objects())
+            if (!o->destroy_requested()) out.push_back(o.get());
+        return out;
+    };
+    for (int round = 0; round < 600; ++round) {
+        const std::vector<GameObject*> objects = live();
+        GameObject* some = objects.empty() ? nullptr : objects[random.range_int(0, int(objects.size()) - 1)];
+        switch (random.range_int(0, 6)) {
+            case 0:
+            case 1: {
+                GameObject& o = engine.create_object("o" + std::to_string(round),
+                                                     some && random.range_int(0, 2) == 0 ? some : nullptr);
+                if (random.range_int(0, 1)) o.set_tag(tags[random.range_int(0, 3)]);
+                break;
+            }
+            case 2:
+            case 3:
+                if (some) some->set_tag(tags[random.range_int(0, 3)]);
+                break;
+            case 4:
+                if (some) some->set_active(!some->active_self());
+                break;
+            case 5:
+                if (some) engine.destroy(*some);
+                break;
+            case 6: engine.step(kFrame); break;
+        }
+        for (const std::string& tag : tags) {
+            ASSERT_EQ(engine.find_all_with_tag(tag), walk(tag)) << tag << " after round " << round;
+            const std::vector<GameObject*> expected = walk(tag);
+            ASSERT_EQ(engine.find_with_tag(tag), expected.empty() ? nullptr : expected.front()) << tag;
+        }
+    }
+    for (const std::string& tag : tags) {
+        std::size_t tagged_live = 0;
+        for (const auto& o : engine.objects()) tagged_live += o->compare_tag(tag) ? 1 : 0;
+        EXPECT_EQ(engine.tagged(tag).size(), tagged_live) << "swept objects leave the index: " << tag;
+    }
+    EXPECT_TRUE(engine.tagged("never used").empty());
 }
 
 TEST(Engine, FindPathWalksTheHierarchyFromARoot) {

@@ -1,11 +1,14 @@
 // Objects in the hierarchy: re-parenting that keeps the world pose (or the local one), refused
 // cycles, activation following the parent, component look-ups that skip components being
-// destroyed, paths and layers.
+// destroyed and the cast they go through, paths and layers.
 #include "engine/core/game_object.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -128,6 +131,61 @@ TEST(GameObject, ComponentLookUpsSkipComponentsBeingDestroyed) {
     EXPECT_NE(child.get_component_in_children<Probe>(true), nullptr);
     EXPECT_EQ(root.get_components_in_children<Probe>().size(), 1u);
     EXPECT_EQ(root.get_components_in_children<Probe>(true).size(), 2u);
+}
+
+// Component classes for the cast test: one that is also an interface lying past the component
+// in memory, one deriving from the probe, and a family of unrelated classes, more than the cast's
+// memory of classes holds, so that classes push each other out of it.
+struct Aimable {
+    virtual ~Aimable() = default;
+    virtual int aim() const = 0;
+    int sights = 3;
+};
+class Turret : public Component, public Aimable {
+public:
+    const TypeInfo& type() const override { return type_info_of<Probe>(); }
+    int aim() const override { return 7; }
+};
+class LoudProbe : public Probe {};
+template <int N>
+class Numbered : public Component {
+public:
+    const TypeInfo& type() const override { return type_info_of<Probe>(); }
+};
+
+template <int... N>
+void add_numbered(std::vector<std::unique_ptr<Component>>& out, std::integer_sequence<int, N...>) {
+    (out.push_back(std::make_unique<Numbered<N>>()), ...);
+}
+
+// The remembered cast answers as dynamic_cast does, for every class against every target, the
+// first time (a class not yet known), the second (known) and after other classes took its place.
+TEST(GameObject, ComponentCastAnswersAsDynamicCast) {
+    std::vector<std::unique_ptr<Component>> components;
+    components.push_back(std::make_unique<Probe>());
+    components.push_back(std::make_unique<LoudProbe>());
+    components.push_back(std::make_unique<Turret>());
+    add_numbered(components, std::make_integer_sequence<int, 40>{});
+    for (int pass = 0; pass < 3; ++pass) {
+        for (const auto& owned : components) {
+            Component* c = owned.get();
+            SCOPED_TRACE(typeid(*c).name());
+            EXPECT_EQ(component_cast<Probe>(c), dynamic_cast<Probe*>(c));
+            EXPECT_EQ(component_cast<LoudProbe>(c), dynamic_cast<LoudProbe*>(c));
+            EXPECT_EQ(component_cast<Turret>(c), dynamic_cast<Turret*>(c));
+            EXPECT_EQ(component_cast<Aimable>(c), dynamic_cast<Aimable*>(c));
+            EXPECT_EQ(component_cast<Component>(c), c);
+            EXPECT_EQ(component_cast<Numbered<5>>(c), dynamic_cast<Numbered<5>*>(c));
+            const Component* read_only = c;
+            EXPECT_EQ(component_cast<Probe>(read_only), dynamic_cast<const Probe*>(read_only));
+        }
+    }
+    Aimable* aimed = component_cast<Aimable>(components[2].get());
+    ASSERT_NE(aimed, nullptr);
+    EXPECT_NE(static_cast<void*>(aimed), static_cast<void*>(components[2].get())) << "an interface past the component";
+    EXPECT_EQ(aimed->aim(), 7);
+    EXPECT_EQ(aimed->sights, 3);
+    EXPECT_EQ(component_cast<Probe>(static_cast<Component*>(nullptr)), nullptr);
 }
 
 TEST(GameObject, LayerIsKeptWithin0To31) {

@@ -232,6 +232,79 @@ TEST(Messages, AnswerersFollowComponentsAddedAndDestroyed) {
     EXPECT_EQ(added->total, 3);
 }
 
+// A send by a name the object answered before goes straight to the remembered handler: it still
+// converts or refuses the argument as the first send did, lets components its handler adds hear
+// the message, and delivers once when its handler's own sends take the route's place.
+TEST(Messages, ARememberedRouteKeepsEveryRuleOfTheFirstSend) {
+    Engine engine;
+    GameObject& o = engine.create_object("target");
+    Probe& p = o.add_component<Probe>();
+    struct Case {
+        const char* name;
+        Arg arg;
+        const char* error;  // empty: taken
+    };
+    const std::vector<Case> cases = {
+        {"add", Arg(2.5f), "takes int, got float"},
+        {"add", Arg{}, "takes int, got none"},
+        {"add", Arg(5), ""},
+        {"scale", Arg(4), ""},  // an int reaches a float handler
+        {"scale", Arg("x"), "takes float, got string"},
+        {"ping", Arg(3), ""},  // an operation without a parameter takes whatever comes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.error);
+        p.total = 0;
+        p.factor = 0.0f;
+        engine.send(o, c.name, c.name == std::string("scale") ? Arg(1.0f) : Arg(1));  // remembers the route
+        p.total = 0;
+        p.factor = 0.0f;
+        LogCapture log;
+        engine.send(o, c.name, c.arg);
+        if (*c.error) {
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_TRUE(log.contains(std::string("'") + c.name + "' on Probe at /target " + c.error));
+            EXPECT_EQ(p.total, 0);
+            EXPECT_EQ(p.factor, 0.0f);
+        } else {
+            EXPECT_TRUE(log.lines().empty());
+        }
+    }
+    EXPECT_EQ((engine.send(o, "add", 5), p.total), 5);
+    p.factor = 0.0f;
+    engine.send(o, "scale", 4);
+    EXPECT_EQ(p.factor, 4.0f);
+
+    // The handler sends names that fill every route of the object, the remembered one included.
+    const std::vector<MessageId> others = {MessageId("route_filler_a"), MessageId("route_filler_b"),
+                                           MessageId("route_filler_c"), MessageId("route_filler_d")};
+    p.on_hook = [&](Probe& self, std::string_view hook) {
+        if (hook != "ping") return;
+        for (const MessageId& name : others) engine.send(self.game_object(), name);
+    };
+    engine.send(o, "ping");
+    Probe::events().clear();
+    engine.send(o, "ping");
+    EXPECT_EQ(Probe::events(), (std::vector<std::string>{"probe:ping"})) << "delivered once";
+
+    // The handler adds a second answerer while the route is remembered: it hears the same message.
+    p.on_hook = nullptr;
+    engine.send(o, "ping");  // remembered with one answerer
+    Probe* added = nullptr;
+    p.on_hook = [&](Probe& self, std::string_view hook) {
+        if (hook != "ping" || added) return;
+        added = &self.game_object().add_component<Probe>();
+        added->label = "added";
+    };
+    Probe::events().clear();
+    engine.send(o, "ping");
+    ASSERT_NE(added, nullptr);
+    std::vector<std::string> pings;
+    for (const std::string& e : Probe::events())
+        if (e.ends_with(":ping")) pings.push_back(e);
+    EXPECT_EQ(pings, (std::vector<std::string>{"probe:ping", "added:ping"}));
+}
+
 TEST(Messages, CallReachesOneComponentAndSaysWhetherItAnswered) {
     Engine engine;
     GameObject& o = engine.create_object("o");
