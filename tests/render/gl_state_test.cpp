@@ -9,22 +9,13 @@
 
 #include "backend/headless/offscreen_gl.h"
 #include "render/gl_objects.h"
+#include "support/offscreen_gl_suite.h"
 
 namespace bv {
 namespace {
 
-class GlStateContext : public testing::Test {
+class GlStateContext : public test::OffscreenGlSuite<> {
 protected:
-    static void SetUpTestSuite() { gl_ = OffscreenGl::open(&gl_error_).release(); }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(gl_, nullptr) << "no OpenGL context through SDL's offscreen driver and Mesa: " << gl_error_;
-        gl_->make_current();
-    }
-
     // What the context holds, read back.
     [[nodiscard]] static DrawState in_context() {
         DrawState s;
@@ -41,9 +32,6 @@ protected:
         s.front_clockwise = front == GL_CW;
         return s;
     }
-
-    static inline OffscreenGl* gl_ = nullptr;
-    static inline std::string gl_error_;
 };
 
 TEST_F(GlStateContext, IssuesOnlyWhatChangedAndTheContextAgrees) {

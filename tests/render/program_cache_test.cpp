@@ -19,6 +19,7 @@
 #include "engine/core/engine.h"
 #include "render/gl_objects.h"
 #include "render/renderer.h"
+#include "support/offscreen_gl_suite.h"
 
 namespace bv {
 namespace {
@@ -75,20 +76,11 @@ TEST(ProgramCache, AbsurdLengthsAreRefusedBeforeAnythingIsRead) {
     EXPECT_FALSE(decode_program_binary(empty_binary, key));
 }
 
-class ProgramCacheGl : public testing::Test {
+class ProgramCacheGl : public test::OffscreenGlSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        register_all_types();
-        gl_ = OffscreenGl::open(&gl_error_).release();
-    }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_NE(gl_, nullptr) << "no OpenGL context through SDL's offscreen driver and Mesa: " << gl_error_;
-        gl_->make_current();
+        test::OffscreenGlSuite<>::SetUp();
+        if (HasFatalFailure()) return;
         EngineOptions o;
         o.screen_width = 320;
         o.screen_height = 200;
@@ -121,8 +113,6 @@ protected:
         return static_cast<int>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
     }
 
-    static inline OffscreenGl* gl_ = nullptr;
-    static inline std::string gl_error_;
     std::unique_ptr<Engine> engine_;
     fs::path folder_;
     bool driver_keeps_binaries_ = false;

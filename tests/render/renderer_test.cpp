@@ -29,6 +29,7 @@
 #include "engine/world/ui/ui_rect.h"
 #include "game/level/GameManager.h"
 #include "render/gl_objects.h"
+#include "support/offscreen_gl_suite.h"
 
 namespace bv {
 namespace {
@@ -63,23 +64,8 @@ template <class P>
     return n;
 }
 
-class RendererScene : public testing::Test {
+class RendererScene : public test::OffscreenGlSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        register_all_types();
-        gl_ = OffscreenGl::open(&gl_error_).release();
-    }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-
-    void SetUp() override {
-        // CI has Mesa: a missing context is a broken machine, not a reason to skip.
-        ASSERT_NE(gl_, nullptr) << "no OpenGL context through SDL's offscreen driver and Mesa: " << gl_error_;
-        gl_->make_current();
-    }
-
     void load(const std::string& scene) {
         EngineOptions o;
         o.screen_width = 1280;
@@ -105,8 +91,6 @@ protected:
         return *o;
     }
 
-    static inline OffscreenGl* gl_ = nullptr;
-    static inline std::string gl_error_;
     std::unique_ptr<Engine> engine_;
     FrameStats stats_;
 };
@@ -309,8 +293,8 @@ TEST_F(RendererScene, HalfTransparentPicturesMixAndBillboardsAdd) {
     panel->color = Color{1.0f, 0.0f, 0.0f, 0.5f};
     const Rgb mixed = pixel(render(), 150, 130);
     const Rgb expected{(255 + behind.r) / 2, behind.g / 2, behind.b / 2};
-    EXPECT_TRUE(near(mixed, expected, 2)) << mixed.r << "," << mixed.g << "," << mixed.b << " behind " << behind.r
-                                          << "," << behind.g << "," << behind.b;
+    EXPECT_TRUE(near(mixed, expected, 2))
+        << mixed.r << "," << mixed.g << "," << mixed.b << " behind " << behind.r << "," << behind.g << "," << behind.b;
 
     // The spark over the scene: its colour (1, 0.7, 0.2) added, so no channel gets darker and red
     // grows most. Where the picture's dot is dense the sum saturates, so the mean of the pixels

@@ -25,6 +25,7 @@
 #include "game/weapon/Gun.h"
 #include "render/gl_objects.h"
 #include "render/renderer.h"
+#include "support/offscreen_gl_suite.h"
 
 namespace bv {
 namespace {
@@ -43,20 +44,8 @@ struct Rgb {
 [[nodiscard]] bool is_whiteish(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 [[nodiscard]] bool is_black(Rgb p) { return p.r + p.g + p.b < 30; }
 
-class ScreenSizes : public testing::Test {
+class ScreenSizes : public test::OffscreenGlSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        register_all_types();
-        gl_ = OffscreenGl::open(&gl_error_).release();
-    }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(gl_, nullptr) << "no OpenGL context through SDL's offscreen driver and Mesa: " << gl_error_;
-        gl_->make_current();
-    }
     void TearDown() override {
         engine_.reset();
         reset_process_statics();
@@ -126,8 +115,6 @@ protected:
         EXPECT_EQ(log_.count("tut_manager not found"), 0);
     }
 
-    static inline OffscreenGl* gl_ = nullptr;
-    static inline std::string gl_error_;
     LogCapture log_;
     std::unique_ptr<Engine> engine_;
     RgbaImage img_;

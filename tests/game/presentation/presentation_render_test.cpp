@@ -18,6 +18,7 @@
 #include "game/presentation/popup_scaling.h"
 #include "render/gl_objects.h"
 #include "render/renderer.h"
+#include "support/offscreen_gl_suite.h"
 
 namespace game {
 namespace {
@@ -53,20 +54,8 @@ double mean_brightness(const bv::RgbaImage& img) {
     return sum / ((img.height / 4) * (img.width / 4) * 3.0);
 }
 
-class presentation_render : public testing::Test {
+class presentation_render : public bv::test::OffscreenGlSuite<> {
 protected:
-    static void SetUpTestSuite() {
-        bv::register_all_types();
-        gl_ = bv::OffscreenGl::open(&gl_error_).release();
-    }
-    static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_NE(gl_, nullptr) << "no OpenGL context through SDL's offscreen driver and Mesa: " << gl_error_;
-        gl_->make_current();
-    }
     void TearDown() override {
         engine_.reset();
         bv::reset_process_statics();
@@ -102,8 +91,6 @@ protected:
         return renderer.capture();
     }
 
-    static inline bv::OffscreenGl* gl_ = nullptr;
-    static inline std::string gl_error_;
     std::unique_ptr<bv::Engine> engine_;
 };
 
