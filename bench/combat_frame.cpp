@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/types.h"
+#include "bench/game_main.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -70,10 +71,4 @@ BENCHMARK(BM_LevelUnderFireFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    bv::register_all_types();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BV_GAME_BENCHMARK_MAIN()

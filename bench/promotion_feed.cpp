@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "app/types.h"
+#include "bench/game_main.h"
 #include "engine/content/content.h"
 #include "engine/content/instantiate.h"
 #include "engine/content/scene_manager.h"
@@ -120,10 +121,4 @@ BENCHMARK(BM_FramesWithNoDownload)->Unit(benchmark::kMillisecond)->Iterations(10
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    bv::register_all_types();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BV_GAME_BENCHMARK_MAIN()

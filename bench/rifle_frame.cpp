@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/types.h"
+#include "bench/game_main.h"
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
@@ -72,10 +73,4 @@ BENCHMARK(BM_IdleRigFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    bv::register_all_types();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BV_GAME_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/types.h"
+#include "bench/game_main.h"
 #include "engine/content/content.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
@@ -101,10 +102,4 @@ BENCHMARK(BM_LevelFrame)->Arg(1)->Arg(11)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    bv::register_all_types();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BV_GAME_BENCHMARK_MAIN()
