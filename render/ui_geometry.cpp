@@ -79,33 +79,28 @@ void append_image(std::vector<UiVertex>& out, const ScreenRect& rect, const Vec4
 
 ScreenRect uncovered_area(int width, int height, std::span<const ScreenRect> opaque) {
     float x0 = 0.0f, y0 = 0.0f, x1 = static_cast<float>(width), y1 = static_cast<float>(height);
+    bool changed = true;
+    // What is left along one axis, [lo, hi), less a strip [a, b) that starts at or before its
+    // low end or ends at or after its high end; partly covered pixels stay.
+    const auto trim = [&changed](float& lo, float& hi, float a, float b) {
+        if (a <= lo && std::floor(b) > lo) {
+            lo = std::floor(b);
+            changed = true;
+        }
+        if (b >= hi && std::ceil(a) < hi) {
+            hi = std::ceil(a);
+            changed = true;
+        }
+    };
     // A strip taken off one side can make another rectangle reach across what is left: again
     // until nothing changes.
-    for (bool changed = true; changed && x0 < x1 && y0 < y1;) {
+    while (changed && x0 < x1 && y0 < y1) {
         changed = false;
         for (const ScreenRect& r : opaque) {
             if (r.width <= 0.0f || r.height <= 0.0f) continue;
             const float rx1 = r.x + r.width, ry1 = r.y + r.height;
-            if (r.y <= y0 && ry1 >= y1) {  // from the bottom to the top of what is left
-                if (r.x <= x0 && std::floor(rx1) > x0) {
-                    x0 = std::floor(rx1);
-                    changed = true;
-                }
-                if (rx1 >= x1 && std::ceil(r.x) < x1) {
-                    x1 = std::ceil(r.x);
-                    changed = true;
-                }
-            }
-            if (r.x <= x0 && rx1 >= x1) {  // from the left to the right of what is left
-                if (r.y <= y0 && std::floor(ry1) > y0) {
-                    y0 = std::floor(ry1);
-                    changed = true;
-                }
-                if (ry1 >= y1 && std::ceil(r.y) < y1) {
-                    y1 = std::ceil(r.y);
-                    changed = true;
-                }
-            }
+            if (r.y <= y0 && ry1 >= y1) trim(x0, x1, r.x, rx1);  // from the bottom to the top of what is left
+            if (r.x <= x0 && rx1 >= x1) trim(y0, y1, r.y, ry1);  // from the left to the right of what is left
         }
     }
     if (x0 >= x1 || y0 >= y1) return ScreenRect{0.0f, 0.0f, 0.0f, 0.0f};
