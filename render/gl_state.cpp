@@ -3,6 +3,16 @@
 #include <algorithm>
 
 namespace bv {
+namespace {
+
+void set_enabled(GLenum capability, bool on) {
+    if (on)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+}  // namespace
 
 void GlStateCache::reset() {
     known_ = false;
@@ -25,17 +35,11 @@ void GlStateCache::apply(const DrawState& s) {
         ++changes_;
     }
     if (all || s.blend != current_.blend) {
-        if (s.blend == BlendMode::off)
-            glDisable(GL_BLEND);
-        else
-            glEnable(GL_BLEND);
+        set_enabled(GL_BLEND, s.blend != BlendMode::off);
         ++changes_;
     }
     if (all || s.depth_test != current_.depth_test) {
-        if (s.depth_test)
-            glEnable(GL_DEPTH_TEST);
-        else
-            glDisable(GL_DEPTH_TEST);
+        set_enabled(GL_DEPTH_TEST, s.depth_test);
         ++changes_;
     }
     if (all || s.depth_write != current_.depth_write) {
@@ -43,10 +47,7 @@ void GlStateCache::apply(const DrawState& s) {
         ++changes_;
     }
     if (all || s.cull_back != current_.cull_back) {
-        if (s.cull_back)
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
+        set_enabled(GL_CULL_FACE, s.cull_back);
         ++changes_;
     }
     if (all || s.front_clockwise != current_.front_clockwise) {
