@@ -61,11 +61,12 @@ public:
     // Nullptr, with the reason in `error`, when the library or one of its functions is missing.
     [[nodiscard]] const Table* get(std::string* error = nullptr) {
         std::call_once(once_, [this] { load(); });
-        if (!loaded_ && error) *error = error_;
-        return loaded_ ? &table_ : nullptr;
+        const bool ok = loaded();
+        if (!ok && error) *error = error_;
+        return ok ? &table_ : nullptr;
     }
     // Whether an earlier get() loaded it (without loading it now).
-    [[nodiscard]] bool loaded() const { return loaded_flag_.load(std::memory_order_acquire); }
+    [[nodiscard]] bool loaded() const { return loaded_.load(std::memory_order_acquire); }
     // The table, or LibraryError.
     [[nodiscard]] const Table& require() {
         std::string why;
@@ -82,9 +83,8 @@ private:
             return;
         }
         library_ = std::move(library);
-        loaded_ = true;
         if (ready_) ready_(table_);
-        loaded_flag_.store(true, std::memory_order_release);
+        loaded_.store(true, std::memory_order_release);
     }
 
     const char* soname_;
@@ -93,8 +93,7 @@ private:
     std::once_flag once_;
     std::unique_ptr<SharedLibrary> library_;
     Table table_{};
-    bool loaded_ = false;
-    std::atomic<bool> loaded_flag_{false};
+    std::atomic<bool> loaded_{false};
     std::string error_;
 };
 
