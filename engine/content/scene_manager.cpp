@@ -12,6 +12,9 @@
 namespace bv {
 namespace {
 
+// The highest progress a load reports while its parse still runs.
+constexpr float kBelowParsed = 0.89f;
+
 // The locator makes services without arguments; the manager needs its engine, so it lives in a
 // slot that of() fills.
 struct SceneManagerSlot {
@@ -65,9 +68,9 @@ std::shared_ptr<SceneLoad> SceneManager::load_scene_async(std::string_view name)
     auto parse = [content, load]() {
         SceneDescription scene = content->read_scene(load->scene_name(), [&load](float share) {
             if (load->cancelled_.load()) throw ContentError("scene load cancelled");
-            load->progress_.store(std::min(share, 0.9f));
+            // 0.9 itself means "parsed"; only the main thread says so, once it holds the result.
+            load->progress_.store(std::min(share, kBelowParsed));
         });
-        load->progress_.store(0.9f);
         return scene;
     };
     Background b;
@@ -122,6 +125,7 @@ void SceneManager::poll_background() {
             }
             try {
                 b.parsed = b.parsing.get();
+                b.load->progress_.store(0.9f);
             } catch (const std::exception& e) {
                 std::shared_ptr<SceneLoad> load = b.load;
                 background_.erase(background_.begin() + static_cast<std::ptrdiff_t>(i));

@@ -28,16 +28,23 @@ TEST_F(LoadingScreen, HoldsAt99ThirtyFramesThenDoneThenSwitchesByItself) {
     GameManager::level_no = 1;
     open("1");
     int held = 0, done = 0;
-    std::string first;
+    int last_percent = 0;
     for (int i = 0; i < 120 && engine->scene_name() == "main_menu"; ++i) {
         step();
         if (engine->scene_name() != "main_menu") break;
         const std::string t = shown_text();
-        if (first.empty() && t != "0%") first = t;
         if (t == "99%") ++held;
         if (t == "Done") ++done;
+        if (held == 0 && done == 0) {
+            // Before the hold the figure only climbs, and never reaches the hold's own.
+            ASSERT_EQ(t.back(), '%') << t;
+            const int percent = std::stoi(t);
+            EXPECT_GE(percent, last_percent) << t;
+            EXPECT_LT(percent, 99) << t;
+            last_percent = percent;
+        }
     }
-    EXPECT_EQ(first, "99%");  // loaded within a frame, yet the hold shows
+    // Loaded within a frame or two, yet the whole hold shows.
     EXPECT_EQ(held, loading_text::kHoldFrames);
     EXPECT_GE(done, 1);
     EXPECT_LE(done, loading_text::kTickFrames);
