@@ -1,6 +1,7 @@
 // Cost of the engine core's hot paths next to the plain C++ doing the same work:
-//   1. a named message to an object with one answering component, by an interned name and by a
-//      literal, vs a virtual call on the same component and on a plain object;
+//   1. a named message to an object with one answering component, by an interned name (the
+//      operation registered as a template argument, and through a stored member pointer) and by
+//      a literal, vs a virtual call on the same component and on a plain object;
 //   2. one frame (engine.step) of 10,000 components each adding to a float in update() vs a
 //      plain loop over 10,000 structs, vs the same loop over structs of a component's size in
 //      one array (the memory the frame has to touch), and vs virtual update() calls on 10,000
@@ -46,7 +47,16 @@ class Counter : public Component {
     int total = 0;
 };
 BV_DEFINE_COMPONENT(Counter)
-void Counter::describe(Describe<Counter>& d) { d.message("add", &Counter::add); }
+void Counter::describe(Describe<Counter>& d) { d.message<&Counter::add>("add"); }
+
+// The same component with its operation registered through a stored member pointer.
+class StoredCounter : public Component {
+    BV_COMPONENT(StoredCounter)
+    void add(int n) { total += n; }
+    int total = 0;
+};
+BV_DEFINE_COMPONENT(StoredCounter)
+void StoredCounter::describe(Describe<StoredCounter>& d) { d.message("add", &StoredCounter::add); }
 
 // The same work behind a plain virtual call.
 struct Adder {
@@ -68,6 +78,17 @@ void BM_SendInterned(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SendInterned)->MinTime(kMinTime);
+
+void BM_SendInternedStoredMember(benchmark::State& state) {
+    Engine engine(uncapped());
+    GameObject& o = engine.create_object("o");
+    StoredCounter& c = o.add_component<StoredCounter>();
+    const MessageId add("add");
+    for (auto _ : state) engine.send(o, add, 1);
+    benchmark::DoNotOptimize(c.total);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SendInternedStoredMember)->MinTime(kMinTime);
 
 // As game code often writes it: the name as a literal, interned on every call.
 void BM_SendByLiteral(benchmark::State& state) {

@@ -197,6 +197,8 @@ private:
     [[nodiscard]] bool routine_ready(const RoutineEntry& entry) const;
     void sweep_routines();
     bool message_allowed(MessageId name, const GameObject& target);
+    // A send that is not the common case: each check in turn, then the delivery.
+    [[gnu::noinline]] void send_checked(GameObject& target, MessageId name, const Arg& arg, const GameObject* from);
     // The rest of a send after its checks: the route looked up (first ~0) or the components
     // from `first` on.
     [[gnu::noinline]] void deliver(GameObject& target, MessageId name, const Arg& arg, std::size_t first);
@@ -231,6 +233,13 @@ private:
         bool runs_stale = false;
     };
     HookList hook_lists_[3];
+    // Each registered component's place in each hook list (kNoSlot: not in it), by its liveness
+    // slot, which it keeps until its memory is given back, after it has left the lists.
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+    struct HookSlots {
+        std::uint32_t at[3] = {kNoSlot, kNoSlot, kNoSlot};
+    };
+    std::vector<HookSlots> hook_slots_;
     // Components waiting for start(). Looked through only in frames after something that can let
     // one start (a new component, an awake, an activation, an enable); swapped with the spare
     // list, both keeping their room, so that the frames in between allocate nothing.
@@ -265,6 +274,7 @@ private:
     alignas(64) int message_cap_;
     int messages_this_frame_ = 0;
     bool cap_reported_ = false;
+    std::uint32_t component_adds_ = 0;  // components registered so far (a send sees whether its handler added any)
     // A send under way. Its argument and where its delivery goes on are kept here too, so that
     // the way back from the handler needs nothing but the depth to find them.
     struct MessageLink {
