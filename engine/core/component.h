@@ -40,6 +40,11 @@ private:
 };
 // Runs one hook over list[begin, end): a loop per component type, calling the type's own hook.
 using HookRange = void (*)(const std::vector<HookEntry>& list, std::size_t begin, std::size_t end);
+// Runs one hook over `count` components of one type that lie one after another, `stride` bytes
+// apart from `first`, all runnable when it began: no list to read, the components' memory in
+// order. Stops as soon as `blocked` is no longer 0 (a hook made one of them not runnable) and
+// returns how many it ran, so that the rest goes through the list.
+using PackedHookRange = std::size_t (*)(char* first, std::size_t count, std::size_t stride, const int& blocked);
 // The loops of type T; befriended by every component so that hooks need not be public.
 template <class T>
 struct HookCaller;

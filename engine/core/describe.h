@@ -345,6 +345,21 @@ struct HookCaller {
                 t.T::late_update();
         }
     }
+    template <int K>
+    static std::size_t run_packed(char* first, std::size_t count, std::size_t stride, const int& blocked) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (blocked != 0) [[unlikely]]
+                return i;
+            T& t = static_cast<T&>(*reinterpret_cast<Component*>(first + i * stride));
+            if constexpr (K == 0)
+                t.T::fixed_update();
+            else if constexpr (K == 1)
+                t.T::update();
+            else
+                t.T::late_update();
+        }
+        return count;
+    }
 };
 
 class TypeInfo {
@@ -363,6 +378,9 @@ public:
     // The type's own loop over one per-frame hook (0 fixed_update, 1 update, 2 late_update); null
     // when the type has no such hook or no instances of its own (abstract).
     [[nodiscard]] HookRange hook_range(int hook) const { return hook_ranges_[hook]; }
+    // The same over components lying one after another in the type's pool, `pool_stride()` apart.
+    [[nodiscard]] PackedHookRange packed_hook_range(int hook) const { return packed_ranges_[hook]; }
+    [[nodiscard]] std::size_t pool_stride() const { return pool_stride_; }
     // The C++ class behind the table: components of exactly this class run in the type's loops.
     [[nodiscard]] const std::type_info* cpp_type() const { return cpp_type_; }
     // The type's number among all tables made in the process (from 1), which components keep
@@ -383,6 +401,8 @@ private:
     std::uint32_t hooks_ = 0;
     std::unique_ptr<Component> (*factory_)() = nullptr;
     HookRange hook_ranges_[3] = {nullptr, nullptr, nullptr};
+    PackedHookRange packed_ranges_[3] = {nullptr, nullptr, nullptr};
+    std::size_t pool_stride_ = 0;
     const std::type_info* cpp_type_ = nullptr;
     std::uint16_t index_ = 0;
 
@@ -453,6 +473,10 @@ const TypeInfo& type_info_of() {
             if (t->hooks_ & kHookFixedUpdate) t->hook_ranges_[0] = &HookCaller<T>::template run<0>;
             if (t->hooks_ & kHookUpdate) t->hook_ranges_[1] = &HookCaller<T>::template run<1>;
             if (t->hooks_ & kHookLateUpdate) t->hook_ranges_[2] = &HookCaller<T>::template run<2>;
+            if (t->hooks_ & kHookFixedUpdate) t->packed_ranges_[0] = &HookCaller<T>::template run_packed<0>;
+            if (t->hooks_ & kHookUpdate) t->packed_ranges_[1] = &HookCaller<T>::template run_packed<1>;
+            if (t->hooks_ & kHookLateUpdate) t->packed_ranges_[2] = &HookCaller<T>::template run_packed<2>;
+            if (t->hooks_) t->pool_stride_ = component_pool<T>().slot_size();
         }
         Describe<T> d(*t, t->fields_);
         T::describe(d);

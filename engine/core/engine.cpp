@@ -85,6 +85,7 @@ Engine::~Engine() {
     for (auto& o : objects_) o->end_lifetime();
     for (Component* c : components_) c->end_lifetime();
     components_.clear();
+    by_type_.clear();
     for (HookList& list : hook_lists_) {
         list.entries.clear();
         list.runs.clear();
@@ -297,33 +298,80 @@ constexpr HookRange kVirtualRanges[3] = {&run_virtual_range<0>, &run_virtual_ran
 
 }  // namespace
 
+void Engine::rebuild_runs(int hook) {
+    // Runs of one type in add order; a run of a type with a packed loop is also cut where its
+    // components stop lying one after another in the pool, so that each such run can take it.
+    HookList& list = hook_lists_[hook];
+    list.runs_stale = false;
+    list.runs.clear();
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        const Component& c = *list.entries[i].component();
+        const TypeInfo& type = c.type_info();
+        HookRange range = c.exact_type_ ? type.hook_range(hook) : kVirtualRanges[hook];
+        PackedHookRange packed = c.exact_type_ ? type.packed_hook_range(hook) : nullptr;
+        const std::uint32_t stride = packed ? static_cast<std::uint32_t>(type.pool_stride()) : 0;
+        const int blocked = list.entries[i].runnable() ? 0 : 1;
+        if (!list.runs.empty()) {
+            HookList::Run& last = list.runs.back();
+            const bool next_in_pool =
+                packed && reinterpret_cast<const char*>(list.entries[i - 1].component()) + stride ==
+                              reinterpret_cast<const char*>(&c);
+            if (last.range == range && (!last.packed || next_in_pool)) {
+                last.end = static_cast<std::uint32_t>(i + 1);
+                last.blocked += blocked;
+                continue;
+            }
+        }
+        list.runs.push_back({range, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), packed, stride,
+                             blocked});
+    }
+    // A short stretch in the pool gains nothing over the list: it goes back to the list's loop,
+    // together with its neighbours of the same type.
+    constexpr std::uint32_t kMinPacked = 16;
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < list.runs.size(); ++r) {
+        HookList::Run run = list.runs[r];
+        if (run.packed && run.end - run.begin < kMinPacked) run.packed = nullptr;
+        if (kept > 0 && !run.packed && !list.runs[kept - 1].packed && list.runs[kept - 1].range == run.range) {
+            list.runs[kept - 1].end = run.end;
+            list.runs[kept - 1].blocked += run.blocked;
+            continue;
+        }
+        list.runs[kept++] = run;
+    }
+    list.runs.resize(kept);
+}
+
 void Engine::run_hook(int hook) {
     // Only the components that have the hook, in add order, one run of a type at a time.
     // Components added during the loop are appended past the runs: they have not started yet.
     HookList& list = hook_lists_[hook];
-    if (list.runs_stale) {
-        list.runs_stale = false;
-        list.runs.clear();
-        for (std::size_t i = 0; i < list.entries.size(); ++i) {
-            const Component& c = *list.entries[i].component();
-            HookRange range = c.exact_type_ ? c.type_info().hook_range(hook) : kVirtualRanges[hook];
-            if (!list.runs.empty() && list.runs.back().range == range)
-                list.runs.back().end = static_cast<std::uint32_t>(i + 1);
-            else
-                list.runs.push_back({range, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)});
-        }
-    }
+    if (list.runs_stale) rebuild_runs(hook);
     for (std::size_t r = 0; r < list.runs.size(); ++r) {
-        const HookList::Run run = list.runs[r];
-        run.range(list.entries, run.begin, std::min<std::size_t>(run.end, list.entries.size()));
+        HookList::Run& run = list.runs[r];
+        std::size_t at = run.begin;
+        const std::size_t end = std::min<std::size_t>(run.end, list.entries.size());
+        if (run.packed && run.blocked == 0 && at < end)
+            at += run.packed(reinterpret_cast<char*>(list.entries[at].component()), end - at, run.stride, run.blocked);
+        if (at < end) run.range(list.entries, at, end);
     }
 }
 
 void Engine::refresh_runnable(Component& c) {
     const bool runnable = c.started_ && c.enabled_ && c.object_active_;
     const HookSlots& slots = hook_slots_[c.lifetime_slot()];
-    for (int k = 0; k < 3; ++k)
-        if (slots.at[k] != kNoSlot) hook_lists_[k].entries[slots.at[k]].set_runnable(runnable);
+    for (int k = 0; k < 3; ++k) {
+        if (slots.at[k] == kNoSlot) continue;
+        HookList& list = hook_lists_[k];
+        HookEntry& entry = list.entries[slots.at[k]];
+        if (entry.runnable() == runnable) continue;
+        entry.set_runnable(runnable);
+        // The run holding it counts it; its entries stay in place until the sweep, which has
+        // the runs rebuilt (and counted afresh) before they are used again.
+        auto run = std::upper_bound(list.runs.begin(), list.runs.end(), slots.at[k],
+                                    [](std::uint32_t slot, const HookList::Run& r) { return slot < r.begin; });
+        if (run != list.runs.begin() && slots.at[k] < std::prev(run)->end) std::prev(run)->blocked += runnable ? -1 : 1;
+    }
 }
 
 void Engine::run_due_work() {
@@ -396,6 +444,13 @@ GameObject& Engine::create_object(std::string name, GameObject* parent) {
     return o;
 }
 
+std::size_t Engine::component_place(const Component& c) {
+    const auto& list = c.object_->components_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == &c) return i;
+    return list.size();
+}
+
 std::vector<GameObject*> Engine::roots() const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_)
@@ -410,6 +465,9 @@ void Engine::register_component(Component& c) {
     c.exact_type_ = type.cpp_type() && typeid(c) == *type.cpp_type();
     components_.push_back(&c);
     ++component_adds_;
+    if (by_type_.size() <= c.type_index_) by_type_.resize(std::size_t{c.type_index_} + 1);
+    by_type_[c.type_index_].members.push_back(&c);
+    if (!c.exact_type_) by_type_[c.type_index_].mixed = true;
     if (hook_slots_.size() <= c.lifetime_slot()) hook_slots_.resize(std::size_t{c.lifetime_slot()} + 1);
     HookSlots& slots = hook_slots_[c.lifetime_slot()];
     slots = HookSlots{};
@@ -563,6 +621,7 @@ void Engine::sweep_destroys() {
     if (!any) return;
 
     std::erase_if(components_, [](Component* c) { return c->swept_; });
+    for (TypeList& list : by_type_) std::erase_if(list.members, [](Component* c) { return c->swept_; });
     for (int k = 0; k < 3; ++k) {
         HookList& list = hook_lists_[k];
         const std::size_t before = list.entries.size();

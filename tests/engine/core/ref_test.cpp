@@ -34,6 +34,7 @@ void Marker::describe(Describe<Marker>& d) { d.field("value", &Marker::value); }
 
 TEST(Ref, ASweptTargetReadsNullEvenWhenItsMemoryAndSlotAreTakenAgain) {
     Engine engine;
+    engine.create_object("keeps the pool in use").add_component<Marker>();
     GameObject& first = engine.create_object("first");
     Marker& old_marker = first.add_component<Marker>();
     Ref<GameObject> object_ref(&first);
