@@ -167,8 +167,9 @@ BENCHMARK(BM_PlainLoop10k)->MinTime(kMinTime);
 
 // The floor of the model: the same add over structs of a component's size, data at the end, lying
 // one after another in one cache-line aligned array as a type's pool lays components out, called
-// directly. What the engine adds over this is the per-frame list and its bookkeeping; what this
-// adds over the plain loop is the memory a component of this size makes the loop touch.
+// directly, as the engine's pass over a type's pool does. What the engine adds over this is the
+// frame's bookkeeping; what this adds over the plain loop is the memory a component of this size
+// makes the loop touch.
 struct ComponentSizedData {
     char header[sizeof(Mover) - 2 * sizeof(float)]{};
     float value = 0.0f;

@@ -322,8 +322,8 @@ void Engine::rebuild_runs(int hook) {
                 continue;
             }
         }
-        list.runs.push_back({range, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), packed, stride,
-                             blocked});
+        list.runs.push_back(
+            {range, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), packed, stride, blocked});
     }
     // A short stretch in the pool gains nothing over the list: it goes back to the list's loop,
     // together with its neighbours of the same type.

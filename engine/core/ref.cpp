@@ -10,8 +10,8 @@ namespace {
 // them; reading a generation takes no lock.
 struct FreeList {
     std::mutex mutex;
-    std::uint32_t head = 0;      // 0: none free (slot 0 is never handed out)
-    std::uint32_t made = 1;      // slots handed out so far, slot 0 included
+    std::uint32_t head = 0;  // 0: none free (slot 0 is never handed out)
+    std::uint32_t made = 1;  // slots handed out so far, slot 0 included
     std::size_t in_use = 0;
 };
 

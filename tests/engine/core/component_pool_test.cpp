@@ -156,32 +156,38 @@ TEST(ComponentPool, APassOverThePoolMeetsWhatEachUpdateDoesToTheOthers) {
     };
     const std::vector<Case> cases = {
         {"nothing", [](std::vector<Probe*>&) {}, {"p0", "p1", "p2", "p3", "p4"}, {"p0", "p1", "p2", "p3", "p4"}},
-        {"a later one disabled", [](std::vector<Probe*>& p) { p[3]->set_enabled(false); },
-         {"p0", "p1", "p2", "p4"}, {"p0", "p1", "p2", "p4"}},
+        {"a later one disabled",
+         [](std::vector<Probe*>& p) { p[3]->set_enabled(false); },
+         {"p0", "p1", "p2", "p4"},
+         {"p0", "p1", "p2", "p4"}},
         {"itself disabled and a later one's object deactivated",
          [](std::vector<Probe*>& p) {
              p[1]->set_enabled(false);
              p[2]->game_object().set_active(false);
          },
-         {"p0", "p1", "p3", "p4"}, {"p0", "p3", "p4"}},
-        {"a later one disabled and enabled again", 
+         {"p0", "p1", "p3", "p4"},
+         {"p0", "p3", "p4"}},
+        {"a later one disabled and enabled again",
          [](std::vector<Probe*>& p) {
              p[2]->set_enabled(false);
              p[2]->set_enabled(true);
          },
-         {"p0", "p1", "p2", "p3", "p4"}, {"p0", "p1", "p2", "p3", "p4"}},
+         {"p0", "p1", "p2", "p3", "p4"},
+         {"p0", "p1", "p2", "p3", "p4"}},
         {"an earlier one disabled, a later one destroyed",
          [](std::vector<Probe*>& p) {
              p[0]->set_enabled(false);
              p[4]->game_object().engine().destroy(*p[4]);
          },
-         {"p0", "p1", "p2", "p3", "p4"}, {"p1", "p2", "p3"}},
+         {"p0", "p1", "p2", "p3", "p4"},
+         {"p1", "p2", "p3"}},
         {"one more made",
          [](std::vector<Probe*>& p) {
              Probe& more = p[0]->game_object().engine().create_object("more").add_component<Probe>();
              more.label = "more";
          },
-         {"p0", "p1", "p2", "p3", "p4"}, {"p0", "p1", "p2", "p3", "p4", "more"}},
+         {"p0", "p1", "p2", "p3", "p4"},
+         {"p0", "p1", "p2", "p3", "p4", "more"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -528,10 +528,16 @@ TEST(Messages, OperationsNamedAsTemplateArgumentsTakeEveryFormOfTheStoredOnes) {
         {"flag", Arg(true), [&] { return d.on; }},
         {"name_it", Arg("hello"), [&] { return d.text == "hello"; }},
         {"rename", Arg("b"), [&] { return d.text == "re:b"; }},
-        {"at", Arg(Vec3{1.0f, -2.0f, 3.5f}), [&] { return d.point == Vec3{1.0f, -2.0f, 3.5f}; }},
+        {"at", Arg(Vec3{1.0f, -2.0f, 3.5f}),
+         [&] {
+             return d.point == Vec3{1.0f, -2.0f, 3.5f};
+         }},
         {"hold", Arg(&other), [&] { return d.held.get() == &other; }},
         {"any", Arg{}, [&] { return d.kinds == std::vector<std::string>{"none"}; }},
-        {"any", Arg(2.0f), [&] { return d.kinds == std::vector<std::string>{"none", "float"}; }},
+        {"any", Arg(2.0f),
+         [&] {
+             return d.kinds == std::vector<std::string>{"none", "float"};
+         }},
         {"knock", Arg(2), [&] { return d.knocks == 2; }},
         {"knock_too", Arg(3), [&] { return d.knocks == 5; }},
     };
