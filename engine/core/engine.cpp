@@ -774,7 +774,8 @@ void Engine::send_checked(GameObject& target, MessageId name, const Arg& arg, co
     if (trace_.enabled()) [[unlikely]]
         trace_message(from, target, name, arg);
     const GameObject::Route& route = target.routes_[name.index() % GameObject::kRoutes];
-    if (route.single == name.index()) {
+    // An empty route has no name either: a send without one must not take it for a match.
+    if (route.single == name.index() && route.component) {
         MessageLink& link = message_chain_[outer];
         link.next = route.index + 1;
         link.arg = &arg;

@@ -144,6 +144,12 @@ TEST(Messages, UnansweredMessageIsDroppedSilently) {
     engine.send(o, "nobody_answers", 3);
     engine.send(empty, "add", 3);
     o.send("nobody_answers");
+    // No name at all (a name field left empty): nothing answers it, before or after a route.
+    GameObject& answering = engine.create_object("answering");
+    Probe& p = answering.add_component<Probe>();
+    for (int i = 0; i < 2; ++i) engine.send(answering, MessageId(), 1);
+    EXPECT_FALSE(engine.call(p, MessageId()));
+    EXPECT_EQ(p.total, 0);
     EXPECT_TRUE(log.lines().empty());
 }
 
