@@ -6,7 +6,8 @@
 //      plain loop over 10,000 structs, vs the same loop over structs of a component's size in
 //      one array (the memory the frame has to touch), and vs virtual update() calls on 10,000
 //      heap objects, packed or lying apart (the floor of a model that dispatches per component);
-//   3. tag look-ups on a level's worth of objects, through the index and as a walk over them all;
+//   3. tag and type look-ups on a level's worth of objects, through the index or the lists by
+//      type, and as a walk over them all;
 //   4. resuming a routine that awaits next_frame() vs a repeating delayed call, per frame,
 //      next to the same frame with nothing to resume.
 // Each benchmark runs briefly (MinTime); compare the ratios within one run.
@@ -287,6 +288,53 @@ void BM_WalkEveryObjectForATag(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WalkEveryObjectForATag)->MinTime(kMinTime);
+
+// --- look-ups by type ------------------------------------------------------------------------
+
+// The same level's worth of objects, most carrying a component of another type, a dozen the one
+// looked for: the look-ups through the engine's lists by type next to the walk over every object
+// that they replace.
+class Sought : public Component {
+    BV_COMPONENT(Sought)
+    int n = 0;
+};
+BV_DEFINE_COMPONENT(Sought)
+void Sought::describe(Describe<Sought>&) {}
+
+void make_typed_scene(Engine& engine) {
+    for (int i = 0; i < kSceneObjects; ++i) {
+        GameObject& o = engine.create_object("o" + std::to_string(i));
+        o.add_component<Mover>();
+        if (i % (kSceneObjects / kTargets) == 7) o.add_component<Sought>();
+    }
+}
+
+void BM_FindObjectOfType(benchmark::State& state) {
+    Engine engine;
+    make_typed_scene(engine);
+    for (auto _ : state) benchmark::DoNotOptimize(engine.find_object_of_type<Sought>());
+}
+BENCHMARK(BM_FindObjectOfType)->MinTime(kMinTime);
+
+void BM_FindObjectsOfType(benchmark::State& state) {
+    Engine engine;
+    make_typed_scene(engine);
+    for (auto _ : state) benchmark::DoNotOptimize(engine.find_objects_of_type<Sought>());
+}
+BENCHMARK(BM_FindObjectsOfType)->MinTime(kMinTime);
+
+void BM_WalkEveryObjectForAType(benchmark::State& state) {
+    Engine engine;
+    make_typed_scene(engine);
+    for (auto _ : state) {
+        std::vector<Sought*> out;
+        for (const auto& o : engine.objects())
+            if (o->active_in_hierarchy() && !o->destroy_requested())
+                for (Sought* t : o->get_components<Sought>()) out.push_back(t);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_WalkEveryObjectForAType)->MinTime(kMinTime);
 
 // --- 4. routines vs delayed calls ------------------------------------------------------------
 
