@@ -22,12 +22,12 @@ class Marker : public Component {
     BV_COMPONENT(Marker)
     void on_destroy() override {
         if (seen_at_destroy) *seen_at_destroy = Ref<Marker>(this);
-        if (peer) peer_live_at_destroy = Ref<Marker>(peer) ? 1 : 0;
+        if (peer) *peer_live_at_destroy = Ref<Marker>(peer) ? 1 : 0;
     }
     int value = 0;
     Ref<Marker>* seen_at_destroy = nullptr;
     Marker* peer = nullptr;
-    int peer_live_at_destroy = -1;  // -1: not asked
+    int* peer_live_at_destroy = nullptr;
 };
 BV_DEFINE_COMPONENT(Marker)
 void Marker::describe(Describe<Marker>& d) { d.field("value", &Marker::value); }
@@ -84,10 +84,12 @@ TEST(Ref, ReferenceMadeToAnEndedTargetIsNullFromTheStart) {
     GameObject& o = engine.create_object("o");
     Marker& earlier = o.add_component<Marker>();
     Marker& later = o.add_component<Marker>();
+    int peer_live = -1;  // -1: not asked
     later.peer = &earlier;
+    later.peer_live_at_destroy = &peer_live;
     engine.destroy(o);
     engine.step(kFrame);
-    EXPECT_EQ(later.peer_live_at_destroy, 0);
+    EXPECT_EQ(peer_live, 0);
     EXPECT_FALSE(Ref<Marker>(nullptr));
     EXPECT_FALSE(Ref<Marker>());
 }
