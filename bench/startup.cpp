@@ -6,6 +6,8 @@
 //   BV_BENCH_LEVEL    level number
 //   BV_BENCH_FRAMES   frames played per run (default 300)
 //   BV_BENCH_BINARY   the brenvale to start (default the one built beside this benchmark)
+//   BV_BENCH_SIZE     the window's size in pixels, the game's and the bare context's (default
+//                     1280x800; left to itself the game fits its window to the display)
 // BM_BareContextPeak is the floor the game's memory stands on: this program again, opening
 // nothing but an SDL window with the game's OpenGL context and drawing one triangle into it for
 // as many frames; the game's share is the play peak less that one.
@@ -84,7 +86,8 @@ void BM_StartToFirstFrame(benchmark::State& state, bool cold) {
                                   "--scene",  env_or("BV_BENCH_SCENE", "render_basic"),
                                   "--frames", env_or("BV_BENCH_FRAMES", "300"),
                                   "--stats",  "--data-dir",
-                                  data};
+                                  data,       "--size",
+                                  env_or("BV_BENCH_SIZE", "1280x800")};
     const std::string content = env_or("BV_BENCH_CONTENT", std::string(BV_SOURCE_DIR) + "/tests/content");
     if (content != "none") args.insert(args.end(), {"--content", content});
     if (const char* level = std::getenv("BV_BENCH_LEVEL")) args.insert(args.end(), {"--level", level});
@@ -207,11 +210,15 @@ BENCHMARK_CAPTURE(BM_StartToFirstFrame, warm, false)->Unit(benchmark::kMilliseco
     return linked ? program : 0;
 }
 
-int bare_context(int frames, bool draw) {
+int bare_context(int frames, bool draw, std::string_view size) {
+    const std::size_t x = size.find('x');
+    const int width = std::atoi(std::string(size.substr(0, x)).c_str());
+    const int height = x == std::string_view::npos ? 0 : std::atoi(std::string(size.substr(x + 1)).c_str());
+    if (width <= 0 || height <= 0) return 2;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return 1;
     bv::set_gl_attributes();
     SDL_Window* window =
-        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 800,
+        SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
     if (!context) return 1;
@@ -253,7 +260,8 @@ void BM_BareContextPeak(benchmark::State& state, bool draw, bool warm) {
     const std::string frames = env_or("BV_BENCH_FRAMES", "300");
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("bv_bench_bare_" + std::to_string(getpid()));
-    std::vector<std::string> args{"/proc/self/exe", "--bare-context", frames, draw ? "draw" : "clear"};
+    std::vector<std::string> args{"/proc/self/exe", "--bare-context", frames, draw ? "draw" : "clear",
+                                  env_or("BV_BENCH_SIZE", "1280x800")};
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
         if (std::string_view(*e).substr(0, 22) != "MESA_SHADER_CACHE_DIR=") env.emplace_back(*e);
@@ -303,8 +311,8 @@ BENCHMARK_CAPTURE(BM_BareContextPeak, cleared, false, false)->Unit(benchmark::kM
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string_view(argv[1]) == "--bare-context")
-        return bare_context(std::atoi(argv[2]), std::string_view(argv[3]) == "draw");
+    if (argc == 5 && std::string_view(argv[1]) == "--bare-context")
+        return bare_context(std::atoi(argv[2]), std::string_view(argv[3]) == "draw", argv[4]);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
