@@ -82,11 +82,16 @@ void BM_StartToFirstFrame(benchmark::State& state, bool cold) {
     const std::string data = (scratch / "data").string();
     const std::string shader_cache = (scratch / "mesa").string();
     std::filesystem::remove_all(scratch);
-    std::vector<std::string> args{exe,        "play",
-                                  "--scene",  env_or("BV_BENCH_SCENE", "render_basic"),
-                                  "--frames", env_or("BV_BENCH_FRAMES", "300"),
-                                  "--stats",  "--data-dir",
-                                  data,       "--size",
+    std::vector<std::string> args{exe,
+                                  "play",
+                                  "--scene",
+                                  env_or("BV_BENCH_SCENE", "render_basic"),
+                                  "--frames",
+                                  env_or("BV_BENCH_FRAMES", "300"),
+                                  "--stats",
+                                  "--data-dir",
+                                  data,
+                                  "--size",
                                   env_or("BV_BENCH_SIZE", "1280x800")};
     const std::string content = env_or("BV_BENCH_CONTENT", std::string(BV_SOURCE_DIR) + "/tests/content");
     if (content != "none") args.insert(args.end(), {"--content", content});
@@ -234,8 +239,7 @@ int bare_context(int frames, bool draw, std::string_view size) {
     bv::FramePacer pacer;  // as the game's window keeps at most one frame queued
     for (int i = 0; i < frames; ++i) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
-        }
+        while (SDL_PollEvent(&e)) {}
         glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         if (draw) glDrawArrays(GL_TRIANGLES, 0, 3);
