@@ -937,7 +937,8 @@ void Renderer::Impl::draw_ui_object(const GameObject& o, std::vector<UiVertex>& 
                 if (glyph_atlas->width() == text.atlas_size()) {
                     glyph_atlas->update_coverage(text.atlas().data());
                 } else {  // it grew
-                    glyph_atlas = std::make_unique<GpuTexture>(text.atlas_size(), text.atlas_size(), text.atlas().data());
+                    glyph_atlas =
+                        std::make_unique<GpuTexture>(text.atlas_size(), text.atlas_size(), text.atlas().data());
                     state.forget_texture();
                 }
             }
