@@ -10,7 +10,8 @@
 //                     1280x800; left to itself the game fits its window to the display)
 // BM_BareContextPeak is the floor the game's memory stands on: this program again, opening
 // nothing but an SDL window with the game's OpenGL context and drawing one triangle into it for
-// as many frames; the game's share is the play peak less that one.
+// as many frames; the game's share is the play peak less that one (game_share_mb, reported
+// beside the floor when the play benchmarks ran before it).
 // "cold" is a first launch: every run gets an empty data folder and an empty Mesa shader cache,
 // so neither the game's program cache nor the driver's own has anything. "warm" plays once
 // untimed, then times runs that find both caches filled. Mesa makes only the last folder of its
@@ -43,6 +44,9 @@
 extern char** environ;
 
 namespace {
+
+// The play peaks of this run, for the floors to report the game's share against.
+double g_play_peak_mb[2] = {0.0, 0.0};  // cold, warm
 
 [[nodiscard]] std::string env_or(const char* name, const std::string& fallback) {
     const char* v = std::getenv(name);
@@ -179,6 +183,7 @@ void BM_StartToFirstFrame(benchmark::State& state, bool cold) {
     }
     std::filesystem::remove_all(scratch);
     state.counters["peak_rss_mb"] = peak_mb;
+    g_play_peak_mb[cold ? 0 : 1] = peak_mb;
     state.counters["play_fps"] = fps;
     state.counters["first_frame_cpu_ms"] = cpu_runs > 0 ? cpu_total / cpu_runs * 1e3 : -1.0;
     state.counters["mesa_cache_mb"] = mesa_cache_mb;
@@ -307,6 +312,9 @@ void BM_BareContextPeak(benchmark::State& state, bool draw, bool warm) {
     }
     std::filesystem::remove_all(scratch);
     state.counters["peak_rss_mb"] = peak_mb;
+    // The game's share: the play peak of the same kind of launch in this run less this floor.
+    if (const double play = g_play_peak_mb[warm ? 1 : 0]; draw && play > 0.0)
+        state.counters["game_share_mb"] = play - peak_mb;
 }
 BENCHMARK_CAPTURE(BM_BareContextPeak, drawn, true, false)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(BM_BareContextPeak, drawn_warm, true, true)->Unit(benchmark::kMillisecond)->Iterations(3);
