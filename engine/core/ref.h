@@ -89,9 +89,7 @@ public:
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
-    [[nodiscard]] T* get() const {
-        return ptr_ && LifetimeSlots::current(slot_) == generation_ ? ptr_ : nullptr;
-    }
+    [[nodiscard]] T* get() const { return ptr_ && LifetimeSlots::current(slot_) == generation_ ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
