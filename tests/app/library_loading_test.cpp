@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 constexpr const char* kSdl = "libSDL2-2.0.so.0";
 constexpr const char* kOpenAl = "libopenal.so.1";
 constexpr const char* kCurl = "libcurl.so.4";
+constexpr const char* kSndfile = "libsndfile.so.1";
 
 // No window system and no sound server; the home folder is the test's own.
 std::vector<std::string> no_display_env(const fs::path& home) {
@@ -56,11 +57,12 @@ TEST_F(LibraryLoading, OnlyTheCommandsThatDrawOrPlayOpenSdlAndOpenAl) {
         std::vector<std::string> args;
         std::vector<std::string> env;
         bool sdl, openal;
+        bool sndfile = false;  // sounds are decoded only to be played, or checked
     };
     const Case cases[] = {
         {"help", {"--help"}, windowed, false, false},
         {"run", {"run", "--scene", "harness", "--frames", "1", "--data-dir", path("run")}, windowed, false, false},
-        {"check", {"check"}, windowed, false, false},
+        {"check", {"check"}, windowed, false, false, true},
         {"bot", {"bot", "--level", "1"}, windowed, false, false},
         {"shot", {"shot", "--scene", "harness", "--out", path("shot.png")}, windowed, true, false},
         {"play", {"play", "--scene", "harness", "--frames", "2", "--data-dir", path("play")}, windowed, true, true},
@@ -77,6 +79,8 @@ TEST_F(LibraryLoading, OnlyTheCommandsThatDrawOrPlayOpenSdlAndOpenAl) {
         EXPECT_EQ(mapped(r.err, kSdl), c.sdl);
         EXPECT_EQ(mapped(r.err, kOpenAl), c.openal);
         EXPECT_FALSE(mapped(r.err, kCurl));
+        // SDL brings libsndfile with its sound server client.
+        if (!c.sdl && !c.openal) EXPECT_EQ(mapped(r.err, kSndfile), c.sndfile);
     }
 }
 
@@ -108,6 +112,17 @@ TEST_F(LibraryLoading, AMissingLibraryFailsLikeTheAbsenceItStandsFor) {
     EXPECT_EQ(silent.status, 0) << silent.out << silent.err;
     EXPECT_NE(silent.err.find(std::string("audio: cannot load ") + kOpenAl), std::string::npos) << silent.err;
     EXPECT_NE(silent.err.find("sounds play silently on the null device"), std::string::npos) << silent.err;
+
+    // No libsndfile: the autoplayer, which never decodes a sound, plays as before; the check
+    // names the library for every sound it cannot decode.
+    test::ChildRun bot = refusing(kSndfile, {"bot", "--level", "1"}, windowed);
+    EXPECT_EQ(bot.status, 0) << bot.out << bot.err;
+    EXPECT_NE(bot.out.find("won level 1"), std::string::npos) << bot.out;
+    test::ChildRun check = refusing(kSndfile, {"check"}, windowed);
+    EXPECT_NE(check.status, 0) << check.out << check.err;
+    EXPECT_NE((check.out + check.err).find(std::string("cannot decode it: cannot load ") + kSndfile),
+              std::string::npos)
+        << check.out << check.err;
 }
 
 }  // namespace
