@@ -20,6 +20,7 @@ constexpr const char* kSdl = "libSDL2-2.0.so.0";
 constexpr const char* kOpenAl = "libopenal.so.1";
 constexpr const char* kCurl = "libcurl.so.4";
 constexpr const char* kSndfile = "libsndfile.so.1";
+constexpr const char* kEpoxy = "libepoxy.so.0";
 
 // No window system and no sound server; the home folder is the test's own.
 std::vector<std::string> no_display_env(const fs::path& home) {
@@ -77,6 +78,7 @@ TEST_F(LibraryLoading, OnlyTheCommandsThatDrawOrPlayOpenSdlAndOpenAl) {
         EXPECT_EQ(r.status, 0) << r.out << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
         ASSERT_NE(r.err.find("file="), std::string::npos) << "the loader said nothing";
         EXPECT_EQ(mapped(r.err, kSdl), c.sdl);
+        EXPECT_EQ(mapped(r.err, kEpoxy), c.sdl) << "OpenGL's loader comes with the window library";
         EXPECT_EQ(mapped(r.err, kOpenAl), c.openal);
         EXPECT_FALSE(mapped(r.err, kCurl));
         // SDL brings libsndfile with its sound server client.
@@ -112,6 +114,18 @@ TEST_F(LibraryLoading, AMissingLibraryFailsLikeTheAbsenceItStandsFor) {
     EXPECT_EQ(silent.status, 0) << silent.out << silent.err;
     EXPECT_NE(silent.err.find(std::string("audio: cannot load ") + kOpenAl), std::string::npos) << silent.err;
     EXPECT_NE(silent.err.find("sounds play silently on the null device"), std::string::npos) << silent.err;
+
+    // No OpenGL loader: no picture, said as for SDL; the headless demo plays on without it.
+    test::ChildRun no_gl = refusing(kEpoxy, {"shot", "--scene", "harness", "--out", path("shot.png")}, windowed);
+    EXPECT_EQ(no_gl.status, 3) << no_gl.out << no_gl.err;
+    EXPECT_NE(no_gl.err.find(std::string("cannot render: no OpenGL context: cannot load ") + kEpoxy),
+              std::string::npos)
+        << no_gl.err;
+    test::ChildRun demo_no_gl =
+        refusing(kEpoxy, {"--scope", path("scope.png"), "--data-dir", path("demo_no_gl")}, no_display_env(dir_));
+    EXPECT_EQ(demo_no_gl.status, 0) << demo_no_gl.out << demo_no_gl.err;
+    EXPECT_NE(demo_no_gl.out.find("won level 1"), std::string::npos) << demo_no_gl.out;
+    EXPECT_FALSE(fs::exists(path("scope.png")));
 
     // No libsndfile: the autoplayer, which never decodes a sound, plays as before; the check
     // names the library for every sound it cannot decode.
