@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "backend/lazy_libraries.h"
 #include "engine/core/log.h"
 #include "engine/core/shared_library.h"
 
@@ -28,7 +29,13 @@ GlLibrary& loaded() {
 bool gl_library(std::string* error) {
     const GlLibrary& gl = loaded();
     if (!gl.library && error) *error = gl.error;
-    return gl.library != nullptr;
+    if (!gl.library) return false;
+#if BV_LAZY_TEXT_LIBRARIES
+    // Drawing needs the text and picture libraries too: a missing one is said here as well.
+    return lazy::open_libraries(error);
+#else
+    return true;
+#endif
 }
 
 void* gl_entry_point(const char* name) {

@@ -21,6 +21,8 @@ constexpr const char* kOpenAl = "libopenal.so.1";
 constexpr const char* kCurl = "libcurl.so.4";
 constexpr const char* kSndfile = "libsndfile.so.1";
 constexpr const char* kEpoxy = "libepoxy.so.0";
+// The renderer's text and picture libraries.
+constexpr const char* kDrawing[] = {"libharfbuzz.so.0", "libfreetype.so.6", "libpng16.so.16"};
 
 // No window system and no sound server; the home folder is the test's own.
 std::vector<std::string> no_display_env(const fs::path& home) {
@@ -79,10 +81,13 @@ TEST_F(LibraryLoading, OnlyTheCommandsThatDrawOrPlayOpenSdlAndOpenAl) {
         ASSERT_NE(r.err.find("file="), std::string::npos) << "the loader said nothing";
         EXPECT_EQ(mapped(r.err, kSdl), c.sdl);
         EXPECT_EQ(mapped(r.err, kEpoxy), c.sdl) << "OpenGL's loader comes with the window library";
+        for (const char* lib : kDrawing) EXPECT_EQ(mapped(r.err, lib), c.sdl) << lib;
         EXPECT_EQ(mapped(r.err, kOpenAl), c.openal);
         EXPECT_FALSE(mapped(r.err, kCurl));
         // SDL brings libsndfile with its sound server client.
-        if (!c.sdl && !c.openal) EXPECT_EQ(mapped(r.err, kSndfile), c.sndfile);
+        if (!c.sdl && !c.openal) {
+            EXPECT_EQ(mapped(r.err, kSndfile), c.sndfile);
+        }
     }
 }
 
@@ -126,6 +131,14 @@ TEST_F(LibraryLoading, AMissingLibraryFailsLikeTheAbsenceItStandsFor) {
     EXPECT_EQ(demo_no_gl.status, 0) << demo_no_gl.out << demo_no_gl.err;
     EXPECT_NE(demo_no_gl.out.find("won level 1"), std::string::npos) << demo_no_gl.out;
     EXPECT_FALSE(fs::exists(path("scope.png")));
+
+    // No text library: said where OpenGL's loader is said.
+    test::ChildRun no_text =
+        refusing(kDrawing[0], {"shot", "--scene", "harness", "--out", path("shot.png")}, windowed);
+    EXPECT_EQ(no_text.status, 3) << no_text.out << no_text.err;
+    EXPECT_NE(no_text.err.find(std::string("cannot render: no OpenGL context: cannot load ") + kDrawing[0]),
+              std::string::npos)
+        << no_text.err;
 
     // No libsndfile: the autoplayer, which never decodes a sound, plays as before; the check
     // names the library for every sound it cannot decode.
