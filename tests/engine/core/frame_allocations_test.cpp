@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -200,11 +201,63 @@ TEST(FrameAllocations, TextLaidOutBeforeAllocatesNothing) {
     EXPECT_EQ(g_allocations.load(), 0);
     EXPECT_FALSE(quads.empty());
 
-    g_allocations = 0;
-    g_counting = true;
-    text.layout_into(quads, "Bonus bullets!", {}, 30, rect, bv::TextAlignment::middle_center);
-    g_counting = false;
-    EXPECT_GT(g_allocations.load(), 0) << "a text never set before must be shaped";
+}
+
+// Text never set before takes a shaped entry made at start: the clock's every second, a banner's
+// next names and, past the cache's capacity, texts that take over the oldest entries all lay out
+// without touching the heap. A text longer than an entry's room still comes out whole.
+TEST(FrameAllocations, TextNeverSetBeforeAllocatesNothingWithinALabelsRoom) {
+    bv::TextLayout text;
+    std::vector<bv::GlyphQuad> quads;
+    quads.reserve(64);
+    const bv::ScreenRect rect{10.0f, 20.0f, 300.0f, 60.0f};
+    const auto set = [&](const std::string& s, int px) {
+        text.layout_into(quads, s, {}, px, rect, bv::TextAlignment::middle_center);
+        return quads.size();
+    };
+    (void)set("Great shot!", 24);  // the size met once before, as a level's first frame does
+    std::string label;
+    label.reserve(48);
+    struct Case {
+        const char* what;
+        int count;
+        int px;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"the clock's seconds", 600, 24, "%d:%02d"},
+        {"banner names", 5, 24, "Range Rider %d of %d"},
+        {"past the cache's capacity", 3000, 18, "line %d of %d words here"},
+    };
+    for (const Case& c : cases) {
+        std::size_t empty = 0;
+        g_allocations = 0;
+        for (int i = 0; i < c.count; ++i) {
+            char buffer[48];
+            const int n = std::snprintf(buffer, sizeof buffer, c.format, i / 60, i % 60);
+            label.assign(buffer, static_cast<std::size_t>(n));
+            g_counting = true;
+            if (set(label, c.px) == 0) ++empty;
+            g_counting = false;
+        }
+        EXPECT_EQ(g_allocations.load(), 0) << c.what;
+        EXPECT_EQ(empty, 0u) << c.what;
+    }
+
+    std::string long_text;
+    for (int i = 0; i < 40; ++i) long_text += "steady the aim ";
+    const bv::ScreenRect wide{0.0f, 0.0f, 4000.0f, 400.0f};
+    bv::TextLayout fresh;
+    const std::vector<bv::GlyphQuad> expected = fresh.layout(long_text, {}, 24, wide, bv::TextAlignment::upper_left);
+    for (int round = 0; round < 2; ++round) {  // shaped anew, then from its grown entry
+        const std::vector<bv::GlyphQuad> got = text.layout(long_text, {}, 24, wide, bv::TextAlignment::upper_left);
+        ASSERT_EQ(got.size(), expected.size());
+        ASSERT_EQ(got.size(), 480u);  // spaces have no pixels
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].rect, expected[i].rect) << "glyph " << i;
+            if (got[i].rect != expected[i].rect) break;
+        }
+    }
 }
 
 }  // namespace
