@@ -14,6 +14,8 @@
 
 #include "app/autoplayer.h"
 #include "app/types.h"
+#include "backend/content_assets.h"
+#include "backend/headless/offscreen_gl.h"
 #include "engine/content/scene_manager.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -21,6 +23,8 @@
 #include "game/level/GameManager.h"
 #include "game/weapon/Gun.h"
 #include "game/weapon/MouseLook.h"
+#include "render/gl_objects.h"
+#include "render/renderer.h"
 #include "render/text_layout.h"
 
 namespace {
@@ -121,40 +125,42 @@ TEST(FrameAllocations, SteadyHeadlessFrameOfLevelOneAllocatesNothing) {
     EXPECT_EQ(level.count(frames, [](int) {}), 0) << "over " << frames << " idle frames";
 }
 
-// The autoplayer raises the scope and steers onto a board; its own work is left out of the count,
-// as is the frame of the shot, which makes the bullet.
-TEST(FrameAllocations, AimingFrameOfLevelOneAllocatesNothing) {
-    Level1 level;
-    bv::Engine& e = level.engine;
+// Aiming frames of the level as it stands: the autoplayer raises the scope and steers onto a
+// board; its own work is left out of the count, as is the frame of the shot, which makes the
+// bullet. Frames count once the rifle has been ready with the scope up for a while: not the frame
+// of a shot, nor those just after it, while the bullet, the hit and the score come and go.
+struct AimingCount {
+    int frames = 0;
+    long allocations = 0;
+};
+
+AimingCount count_aiming_frames(bv::Engine& e, int wanted, int max_frames) {
     Autoplayer bot(e);
     const MouseLook* look = e.find_path("/Player") ? e.find_path("/Player")->get_component<MouseLook>() : nullptr;
-    ASSERT_NE(look, nullptr);
+    EXPECT_NE(look, nullptr);
+    if (!look) return {};
     auto rifle = [&]() -> const Gun* {
         const std::vector<Gun*> guns = e.find_objects_of_type<Gun>();
         for (const Gun* g : guns)
             if (g->Active) return g;
         return nullptr;
     };
-    int frame = 0;
-    for (; frame < 60 * 60 && !look->zoom && !bot.finished(); ++frame) {
+    for (int frame = 0; frame < 60 * 60 && !look->zoom && !bot.finished(); ++frame) {
         bot.before_frame();
         e.step(kFrame);
         bot.after_frame();
     }
-    ASSERT_TRUE(look->zoom) << "the scope never came up";
-    for (int i = 0; i < 10; ++i, ++frame) {  // the scope's own first frames
+    EXPECT_TRUE(look->zoom) << "the scope never came up";
+    for (int i = 0; i < 10; ++i) {  // the scope's own first frames
         bot.before_frame();
         e.step(kFrame);
         bot.after_frame();
     }
 
-    // Frames count once the rifle has been ready with the scope up for a while: not the frame of a
-    // shot, nor those just after it, while the bullet, the hit and the score come and go.
     constexpr int kSettle = 10;
-    int counted = 0;
+    AimingCount result;
     int settled = 0;
-    long allocations = 0;
-    for (int k = 0; k < 60 * 120 && counted < 600 && !bot.finished(); ++k, ++frame) {
+    for (int k = 0; k < max_frames && result.frames < wanted && !bot.finished(); ++k) {
         const Gun* g = rifle();
         const int ammo = g ? g->AmmoIn : -1;
         const std::size_t objects = e.objects().size();
@@ -177,11 +183,54 @@ TEST(FrameAllocations, AimingFrameOfLevelOneAllocatesNothing) {
         }
         ++settled;
         if (!steady) continue;
-        allocations += made;
-        ++counted;
+        result.allocations += made;
+        ++result.frames;
     }
-    EXPECT_GE(counted, 60) << "too few aiming frames to tell";
-    EXPECT_EQ(allocations, 0) << "over " << counted << " aiming frames";
+    return result;
+}
+
+TEST(FrameAllocations, AimingFrameOfLevelOneAllocatesNothing) {
+    Level1 level;
+    const AimingCount aiming = count_aiming_frames(level.engine, 600, 60 * 120);
+    EXPECT_GE(aiming.frames, 60) << "too few aiming frames to tell";
+    EXPECT_EQ(aiming.allocations, 0) << "over " << aiming.frames << " aiming frames";
+}
+
+// The same frames drawn through Mesa: the game's allocations on this thread are counted, the
+// driver's own threads left out. Over several seconds, so that the clock's seconds and the
+// banner's next names and icons come in counted frames.
+TEST(FrameAllocations, RenderedAimingFrameOfLevelOneAllocatesNothing) {
+    std::string error;
+    const std::unique_ptr<bv::OffscreenGl> gl = bv::OffscreenGl::open(&error);
+    if (!gl) GTEST_SKIP() << "no OpenGL context: " << error;
+    bv::reset_process_statics();
+    bv::Engine::set_time_scale(1.0f);
+    constexpr int kWidth = 480, kHeight = 300;
+    bv::EngineOptions options;
+    options.screen_width = kWidth;
+    options.screen_height = kHeight;
+    bv::Engine e(options);
+    e.settings().set_int("tutorial", 1);
+    GameManager::level_no = 1;
+    gl->make_current();
+    bv::OffscreenTarget target(kWidth, kHeight);
+    target.bind();
+    bv::Renderer renderer(e, bv::content_renderer_options(e));
+    renderer.attach();
+    // The level again whenever the autoplayer has played it to its end.
+    AimingCount aiming;
+    for (int round = 0; round < 12 && aiming.frames < 360; ++round) {
+        GameManager::level_no = 1;
+        bv::SceneManager::of(e).load_scene_now("1");
+        for (int i = 0; i < 120; ++i) e.step(kFrame);
+        const AimingCount more = count_aiming_frames(e, 360 - aiming.frames, 60 * 60);
+        aiming.frames += more.frames;
+        aiming.allocations += more.allocations;
+    }
+    renderer.detach();
+    bv::reset_process_statics();
+    EXPECT_GE(aiming.frames, 360) << "too few aiming frames to tell";
+    EXPECT_EQ(aiming.allocations, 0) << "over " << aiming.frames << " rendered aiming frames";
 }
 
 // Text the renderer has set before (a label drawn again, a pop at a size it had) is laid out
