@@ -1,5 +1,6 @@
 // A steady frame allocates nothing: level 1 loaded and settled, then frames idle and frames with
-// the scope up while the autoplayer steers, every heap allocation of engine.step counted. Its own program, since it
+// the scope up while the autoplayer steers, headless and drawn through Mesa, every heap
+// allocation of engine.step on the game's thread counted. Its own program, since it
 // replaces the global operator new with a counting one. BV_ALLOC_TRACE=1 prints where each
 // counted allocation came from.
 #include <gtest/gtest.h>
@@ -249,7 +250,6 @@ TEST(FrameAllocations, TextLaidOutBeforeAllocatesNothing) {
     g_counting = false;
     EXPECT_EQ(g_allocations.load(), 0);
     EXPECT_FALSE(quads.empty());
-
 }
 
 // Text never set before takes a shaped entry made at start: the clock's every second, a banner's
