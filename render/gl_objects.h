@@ -78,6 +78,7 @@ public:
     // are smaller levels, whether each side is a power of two, and the wrap mode. Textures of
     // one kind share the compiled variants of a program.
     [[nodiscard]] std::uint32_t kind() const { return kind_; }
+    [[nodiscard]] int width() const { return width_; }
 
 private:
     GLuint id_ = 0;

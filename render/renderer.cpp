@@ -268,7 +268,9 @@ struct Renderer::Impl {
     std::unordered_map<std::string, const GpuTexture*> textures_by_name;
     std::unordered_map<std::string, TextureEntry> textures_by_file;
     std::unordered_map<std::string, std::filesystem::path> fonts;
-    TextLayout text;
+    // One screen's glyphs take a tenth of a 1024 x 1024 atlas: it starts at 512 x 512 and grows
+    // to the larger one only when a session's texts fill it.
+    TextLayout text{512, 1024};
     // The last layout of each label: kept while its text, font, size, rectangle and alignment
     // stay the same (a label's quads depend on nothing else but the glyph atlas).
     struct CachedText {
@@ -943,7 +945,13 @@ void Renderer::Impl::draw_ui_object(const GameObject& o, std::vector<UiVertex>& 
             if (text.take_atlas_changed()) {
                 // Quads already batched with the atlas go out before it changes.
                 flush();
-                glyph_atlas->update_coverage(text.atlas().data());
+                if (glyph_atlas->width() == text.atlas_size()) {
+                    glyph_atlas->update_coverage(text.atlas().data());
+                } else {  // it grew
+                    glyph_atlas =
+                        std::make_unique<GpuTexture>(text.atlas_size(), text.atlas_size(), text.atlas().data());
+                    state.forget_texture();
+                }
             }
             vertices.clear();
             for (const GlyphQuad& q : quads)

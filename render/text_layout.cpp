@@ -359,6 +359,10 @@ struct TextLayout::Impl {
             g.top = f.ft->glyph->bitmap_top;
             const int size = owner.atlas_size_;
             if (g.w > 0 && g.h > 0) {
+                if ((g.w + 2 > size || g.h + 2 > size) && size < owner.largest_atlas_size_) {
+                    reset = true;  // tried again in the larger atlas
+                    return nullptr;
+                }
                 if (g.w + 2 > size || g.h + 2 > size) {
                     g.w = 0;  // larger than the whole atlas: not drawn
                 } else {
@@ -389,7 +393,12 @@ struct TextLayout::Impl {
 
     void reset_atlas(TextLayout& owner) {
         glyphs.clear();
-        std::fill(owner.atlas_.begin(), owner.atlas_.end(), std::uint8_t{0});
+        if (owner.atlas_size_ < owner.largest_atlas_size_) {
+            owner.atlas_size_ = std::min(owner.atlas_size_ * 2, owner.largest_atlas_size_);
+            owner.atlas_.assign(static_cast<std::size_t>(owner.atlas_size_) * owner.atlas_size_, std::uint8_t{0});
+        } else {
+            std::fill(owner.atlas_.begin(), owner.atlas_.end(), std::uint8_t{0});
+        }
         fill_solid_block(owner.atlas_, owner.atlas_size_);
         shelf_x = kFirstShelfX;
         shelf_y = 1;
@@ -399,8 +408,9 @@ struct TextLayout::Impl {
     }
 };
 
-TextLayout::TextLayout(int atlas_size)
+TextLayout::TextLayout(int atlas_size, int largest_atlas_size)
     : impl_(std::make_unique<Impl>()), atlas_size_(atlas_size),
+      largest_atlas_size_(std::max(atlas_size, largest_atlas_size)),
       atlas_(static_cast<std::size_t>(atlas_size) * atlas_size, 0) {
     fill_solid_block(atlas_, atlas_size_);
     if (FT_Init_FreeType(&impl_->library) != 0) {

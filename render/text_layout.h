@@ -26,7 +26,9 @@ class TextLayout {
 public:
     static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
-    explicit TextLayout(int atlas_size = 1024);
+    // An atlas that fills up starts over: at twice its size while it is below
+    // `largest_atlas_size`, at its own size after that.
+    explicit TextLayout(int atlas_size = 1024, int largest_atlas_size = 0);
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;
@@ -55,6 +57,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     int atlas_size_;
+    int largest_atlas_size_;
     std::vector<std::uint8_t> atlas_;
     bool atlas_changed_ = true;
     std::uint64_t atlas_generation_ = 0;

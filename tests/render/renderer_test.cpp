@@ -268,6 +268,38 @@ TEST_F(RendererScene, LabelsKeepTheirLayoutUntilTheirTextOrSizeChanges) {
     EXPECT_EQ(renderer.last_frame().text_layouts, 1) << "moved";
 }
 
+TEST_F(RendererScene, TextsThatOutgrowTheGlyphAtlasAreDrawnAndTheOthersLookTheSameAfter) {
+    load("render_basic");
+    OffscreenTarget target(1280, 800);
+    target.bind();
+    Renderer renderer(*engine_, content_renderer_options(*engine_));
+    renderer.draw_frame();
+    Text* title = object("/Canvas/Panel/Title").get_component<Text>();
+    const ScreenRect rect = ui_screen_rect(object("/Canvas/Panel/Title"));
+    const std::string text = title->text;
+    const int font_size = title->font_size;
+    const RgbaImage before = renderer.capture();
+    ASSERT_GT(count_in(before, rect, is_whiteish), 0);
+
+    // Large glyphs, more than the atlas the renderer starts with holds.
+    title->set_text("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+    title->font_size = 110;
+    int frames = 0;
+    do {
+        renderer.draw_frame();
+    } while (renderer.last_frame().text_layouts > 0 && ++frames < 5);
+    EXPECT_EQ(renderer.last_frame().text_layouts, 0) << "the atlas keeps starting over";
+    EXPECT_GT(count_in(renderer.capture(), rect, is_whiteish), 0);
+
+    title->set_text(text);
+    title->font_size = font_size;
+    renderer.draw_frame();
+    renderer.draw_frame();
+    const RgbaImage after = renderer.capture();
+    EXPECT_EQ(count_in(after, rect, is_whiteish), count_in(before, rect, is_whiteish));
+    EXPECT_EQ(after.pixels, before.pixels);
+}
+
 TEST_F(RendererScene, FullyTransparentPicturesAreNotDrawn) {
     load("render_basic");
     const RgbaImage before = render();

@@ -122,6 +122,29 @@ TEST(TextLayout, FullCoverageCornerStaysWholeAndFreeOfGlyphsAsTheAtlasStartsOver
     EXPECT_TRUE(corner_is_full());
 }
 
+TEST(TextLayout, AFullAtlasGrowsToItsLargestSizeThenStartsOverAtThatSize) {
+    TextLayout text(128, 256);
+    const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const ScreenRect page{0, 0, 4000, 4000};
+    std::vector<int> sizes{text.atlas_size()};
+    for (int px : {12, 40, 48, 56, 64, 72, 90, 110, 40, 48, 56, 64, 72, 90, 110}) {
+        (void)text.layout(alphabet, {}, px, page, TextAlignment::upper_left);
+        if (text.atlas_size() != sizes.back()) sizes.push_back(text.atlas_size());
+        ASSERT_EQ(text.atlas().size(), static_cast<std::size_t>(text.atlas_size()) * text.atlas_size());
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                ASSERT_EQ(text.atlas()[static_cast<std::size_t>(y) * text.atlas_size() + x], 255) << px << " px";
+    }
+    EXPECT_EQ(sizes, (std::vector<int>{128, 256}));
+    EXPECT_GT(text.atlas_generation(), 1u) << "the test must see the grown atlas start over too";
+
+    // A glyph too large for the first size waits for the grown atlas rather than being dropped.
+    TextLayout small(64, 256);
+    (void)small.layout("W", {}, 100, page, TextAlignment::upper_left);
+    EXPECT_EQ(small.atlas_size(), 128);
+    EXPECT_EQ(small.layout("W", {}, 100, page, TextAlignment::upper_left).size(), 1u);
+}
+
 // Past its capacity the shaped cache hands the oldest entry's storage to the newcomer: texts
 // laid out before and after many others come out the same, short and wrapped alike.
 TEST(TextLayout, ManyDistinctTextsLeaveEarlierLayoutsUnchanged) {

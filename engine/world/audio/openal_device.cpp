@@ -131,6 +131,10 @@ namespace {
 constexpr ALCint kMonoVoices = 64;
 constexpr ALCint kStereoVoices = 8;
 
+// The name OpenAL Soft gives the output of its null backend, which mixes for no one.
+constexpr std::string_view kSilentOutput = "No Output";
+constexpr const char* kSilentOutputRefused = "OpenAL Soft has only its silent output";
+
 std::string device_label(ALCdevice* device) {
     const ALCchar* spec = al().alcGetString(device, ALC_DEVICE_SPECIFIER);
     return std::string("OpenAL Soft (") + (spec ? spec : "unnamed") + ")";
@@ -142,13 +146,24 @@ OpenAlDevice::OpenAlDevice(std::unique_ptr<Impl> impl) : impl_(std::move(impl)),
 
 OpenAlDevice::~OpenAlDevice() = default;
 
-std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string* error) {
+std::unique_ptr<OpenAlDevice> OpenAlDevice::open(std::string* error, bool refuse_silent_output) {
     if (!openal_table().get(error)) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->device = al().alcOpenDevice(nullptr);
     if (!impl->device) {
         if (error) *error = "no audio output device opens";
         return nullptr;
+    }
+    if (refuse_silent_output && al().alcIsExtensionPresent(impl->device, "ALC_ENUMERATE_ALL_EXT")) {
+        // The default device answers to "OpenAL Soft" whichever backend holds it; its full
+        // name says which output it is.
+        const ALCchar* full = al().alcGetString(impl->device, ALC_ALL_DEVICES_SPECIFIER);
+        if (full && std::string_view(full) == kSilentOutput) {
+            if (error) *error = kSilentOutputRefused;
+            al().alcCloseDevice(impl->device);
+            impl->device = nullptr;
+            return nullptr;
+        }
     }
     // The smallest context the game's sounds need: a few dozen voices at once and no effect
     // sends (the default asks for 256 voices with two sends each, megabytes of mixing state).
@@ -314,8 +329,10 @@ std::unique_ptr<AudioDevice> open_audio_device() {
         log_warning("audio: " + why + "; sounds play silently on the null device");
         return std::make_unique<NullAudioDevice>();
     }
-    if (std::unique_ptr<OpenAlDevice> device = OpenAlDevice::open(&why)) return device;
-    log_warning("audio: " + why + "; sounds play silently on the null device");
+    if (std::unique_ptr<OpenAlDevice> device = OpenAlDevice::open(&why, true)) return device;
+    // The silent output is what ALSOFT_DRIVERS=null asks for: worth a note, not a warning.
+    log_line(why == kSilentOutputRefused ? LogLevel::info : LogLevel::warning,
+             "audio: " + why + "; sounds play silently on the null device");
     return std::make_unique<NullAudioDevice>();
 }
 

@@ -1,7 +1,7 @@
 // The audio device that makes sound, on OpenAL Soft: one OpenAL buffer per clip, one source per
 // voice. Playing state still comes from the engine's clock (see AudioDevice); OpenAL only mixes.
 // open_audio_device() is what a run uses: the default output, or the null device with one log
-// line where there is no sound card.
+// line where there is no sound card or OpenAL has only its silent output.
 #pragma once
 
 #include <filesystem>
@@ -16,8 +16,11 @@ namespace bv {
 
 class OpenAlDevice final : public AudioDevice {
 public:
-    // The system's default output; nullptr, with the reason in `error`, when none opens.
-    [[nodiscard]] static std::unique_ptr<OpenAlDevice> open(std::string* error = nullptr);
+    // The system's default output; nullptr, with the reason in `error`, when none opens. With
+    // `refuse_silent_output`, OpenAL Soft's own silent output (its null backend, "No Output" by
+    // its full name) counts as none: it would cost a mixing context of some 8 MB for nothing heard.
+    [[nodiscard]] static std::unique_ptr<OpenAlDevice> open(std::string* error = nullptr,
+                                                            bool refuse_silent_output = false);
     // A device that mixes only when render() asks, as interleaved stereo floats at `sample_rate`.
     // It needs no sound card: tests listen to the real mix with it.
     [[nodiscard]] static std::unique_ptr<OpenAlDevice> open_loopback(int sample_rate = 44100,
@@ -58,7 +61,7 @@ private:
                                         const std::filesystem::path& pulse_config = {});
 
 // The default output through OpenAL Soft, or the null device (with one log line) when there is
-// no output or it cannot open.
+// no output, it cannot open, or it is OpenAL Soft's silent output.
 [[nodiscard]] std::unique_ptr<AudioDevice> open_audio_device();
 
 }  // namespace bv

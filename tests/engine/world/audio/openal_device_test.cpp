@@ -99,6 +99,39 @@ TEST(OpenAlDevice, NoOutputFallsBackToTheNullDeviceWithOneLogLine) {
     EXPECT_TRUE(log.contains("sounds play silently on the null device"));
 }
 
+TEST(OpenAlDevice, ItsOwnSilentOutputIsPlayedOnTheNullDeviceInstead) {
+    // ALSOFT_DRIVERS=null opens OpenAL Soft's null backend; a run then gets the game's null
+    // device, which keeps the same playing state without a mixing context.
+    const char* drivers = std::getenv("ALSOFT_DRIVERS");
+    if (!drivers || std::string(drivers) != "null") GTEST_SKIP() << "needs ALSOFT_DRIVERS=null";
+    std::unique_ptr<OpenAlDevice> plain = OpenAlDevice::open();
+    ASSERT_TRUE(plain);  // asked for plainly, it opens
+    plain.reset();
+
+    std::string why;
+    EXPECT_FALSE(OpenAlDevice::open(&why, true));
+    EXPECT_EQ(why, "OpenAL Soft has only its silent output");
+
+    LogCapture log;
+    std::unique_ptr<AudioDevice> device = open_audio_device();
+    EXPECT_EQ(device->name(), "null");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].level, LogLevel::info);
+    EXPECT_TRUE(log.contains("sounds play silently on the null device"));
+
+    // A sound on it still plays for its length.
+    SoundFolder folder;
+    Engine engine;
+    engine.services().set<AudioDevice>(std::move(device));
+    AudioSource& s = engine.create_object("Speaker").add_component<AudioSource>();
+    s.clip = tone_clip(folder, "second", 1.0);
+    s.play();
+    run_until(engine, 0.9);
+    EXPECT_TRUE(s.is_playing());
+    run_until(engine, 1.1);
+    EXPECT_FALSE(s.is_playing());
+}
+
 TEST(OpenAlDevice, OutputIsLookedForOnlyWhereOneCanBe) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("bv_audio_outputs_" + std::to_string(::getpid()));
