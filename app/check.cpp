@@ -157,6 +157,9 @@ private:
         const std::string file = shown(std::string(f.folder) + "/" + name + f.extension);
         std::shared_ptr<const void> asset;
         if (!attempt(file, [&] { asset = content_.load_asset(f.kind, name); })) return;
+        // A run reads a sound's header only and its samples when it first plays it.
+        if (std::string_view(f.kind) == AudioClip::kAssetKind)
+            (void)attempt(file, [&] { std::static_pointer_cast<const AudioClip>(asset)->decode(); });
         if (std::string_view(f.kind) == Material::kAssetKind) {
             const auto& m = *std::static_pointer_cast<const Material>(asset);
             if (!m.main_texture.empty() && !texture_exists(m.main_texture))

@@ -524,14 +524,21 @@ int game_command(Args args) {
 }
 
 [[nodiscard]] int dispatch(Args args) {
-    if (args.empty() || (args.front().starts_with("--") && args.front() != "--help")) return game_command(args);
+    if (args.empty() || (args.front().starts_with("--") && args.front() != "--help")) {
+        register_all_types();
+        return game_command(args);
+    }
     std::string_view first = args.front();
+    // The usage needs no component types: registering four hundred of them is most of its time.
     if (first == "--help" || first == "-h" || first == "help") {
         print_usage(stdout);
         return 0;
     }
     for (const Subcommand& c : kSubcommands)
-        if (c.name == first) return c.run(args.subspan(1));
+        if (c.name == first) {
+            register_all_types();
+            return c.run(args.subspan(1));
+        }
     if (first.starts_with('-')) throw UsageError{"unknown option " + std::string(first), true};
     throw UsageError{"unknown command \"" + std::string(first) + "\"", true};
 }
@@ -541,7 +548,6 @@ int game_command(Args args) {
 int app_main(int argc, char** argv) {
     std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
     try {
-        register_all_types();
         return dispatch(args);
     } catch (const UsageError& e) {
         std::fprintf(stderr, "brenvale: %s\n", e.reason.c_str());

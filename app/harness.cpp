@@ -534,7 +534,10 @@ void prepare_run(Engine& engine, const HarnessOptions& options) {
     } else if (engine.settings().get_int("dev_build", 0) == 1) {
         set_dev_build(true);
     }
-    for (const SettingOverride& s : options.settings) write_setting(engine, s);
+    {
+        const SettingsBatch overrides = engine.settings().batch();
+        for (const SettingOverride& s : options.settings) write_setting(engine, s);
+    }
     for (const std::filesystem::path& root : options.content_roots) {
         if (!std::filesystem::is_directory(root)) throw HarnessError("no content folder at " + root.string());
         engine.services().get<Content>().add_root(root);

@@ -2,12 +2,13 @@
 
 #include "backend/sdl/sdl_library.h"
 
+#include "backend/gl_library.h"
 #include "backend/sdl/gl_attributes.h"
 
 namespace bv {
 
 std::unique_ptr<OffscreenGl> OffscreenGl::open(std::string* error) {
-    if (!sdl_functions(error)) return nullptr;
+    if (!sdl_functions(error) || !gl_library(error)) return nullptr;
     // The offscreen driver needs no display; whatever SDL_VIDEODRIVER says is for windows.
     sdl().SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "backend/gl_library.h"
 #include "backend/sdl/gl_attributes.h"
 #include "engine/services/platform.h"
 #include "render/png_io.h"
@@ -93,6 +94,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const std::string& title, const Windo
     } else if (!sdl_functions(error)) {
         return nullptr;
     }
+    // Without OpenGL's loader no window can be drawn in: said before one opens.
+    if (!gl_library(error)) return nullptr;
     if (sdl().SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = sdl().SDL_GetError();
         return nullptr;

@@ -26,6 +26,10 @@ public:
     // After a batch of progress writes (a level's end): see SettingsStore::checkpoint.
     void checkpoint();
 
+    // Writes until the returned batch leaves its scope are saved together (see SettingsBatch):
+    //   const bv::SettingsBatch batch = settings.batch();
+    [[nodiscard]] SettingsBatch batch() const { return SettingsBatch(store()); }
+
     [[nodiscard]] SettingsStore& store() const;
 
 private:

@@ -1,6 +1,6 @@
 // Settings stores: an in-memory map and one SQLite file, plus where that file lives.
 // The SQLite store commits every write on its own (WAL journal, synchronous=FULL), so a set_*
-// that returned survives a kill or a power cut. An unreadable file is moved aside, never
+// that returned survives a kill or a power cut; a batch commits its writes as one. An unreadable file is moved aside, never
 // overwritten; a write the file refuses stays in memory and is saved again with the next write.
 #include "engine/services/settings_store.h"
 
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -96,7 +97,25 @@ public:
     [[nodiscard]] bool has_key(std::string_view key) const override { return get(key).has_value(); }
     [[nodiscard]] std::optional<SettingValue> get(std::string_view key) const final {
         if (!valid_key(key)) return std::nullopt;
+        if (in_batch()) {
+            if (auto it = batch_.find(key); it != batch_.end()) return it->second;
+            if (batch_clear_) return std::nullopt;
+        }
         return lookup(key);
+    }
+    [[nodiscard]] std::vector<std::pair<std::string, SettingValue>> all() const final {
+        std::vector<std::pair<std::string, SettingValue>> stored;
+        if (!batch_clear_) stored = listing();
+        if (batch_.empty()) return stored;
+        std::map<std::string, SettingValue, std::less<>> merged(std::make_move_iterator(stored.begin()),
+                                                              std::make_move_iterator(stored.end()));
+        for (const auto& [key, change] : batch_) {
+            if (change)
+                merged.insert_or_assign(key, *change);
+            else
+                merged.erase(key);
+        }
+        return {merged.begin(), merged.end()};
     }
 
     void set_int(std::string_view key, int value) override { write(key, SettingValue(value)); }
@@ -109,9 +128,54 @@ public:
             log_error("settings: refused to delete key " + printable(key) + ": keys cannot contain NUL characters");
             return;
         }
-        erase(key);
+        if (!get(key)) return;  // nothing to delete: nothing to save
+        if (in_batch())
+            batch_.insert_or_assign(std::string(key), std::nullopt);
+        else
+            erase(key);
     }
-    void delete_all() override { erase_all(); }
+    void delete_all() override {
+        if (in_batch()) {
+            batch_.clear();
+            batch_clear_ = true;
+            return;
+        }
+        erase_all();
+    }
+
+    void checkpoint() final {
+        if (in_batch())
+            checkpoint_after_batch_ = true;
+        else
+            move_log_into_file();
+    }
+
+    void begin_batch() final { marks_.push_back(Mark{batch_, batch_clear_}); }
+
+    void end_batch(bool keep) final {
+        if (marks_.empty()) {
+            log_error("settings: a batch ended that never began");
+            return;
+        }
+        Mark mark = std::move(marks_.back());
+        marks_.pop_back();
+        if (!keep) {
+            if (batch_ != mark.changes || batch_clear_ != mark.clear)
+                log_warning("settings: dropped the changes of a batch that ended in an error");
+            batch_ = std::move(mark.changes);
+            batch_clear_ = mark.clear;
+        }
+        if (in_batch()) return;
+        Changes changes = std::move(batch_);
+        const bool clear = batch_clear_;
+        batch_.clear();
+        batch_clear_ = false;
+        if (clear || !changes.empty()) save_together(clear, std::move(changes));
+        if (checkpoint_after_batch_) {
+            checkpoint_after_batch_ = false;
+            move_log_into_file();
+        }
+    }
 
 protected:
     // A value read as another type is replaced by the caller's default: said once per key, as
@@ -123,30 +187,61 @@ protected:
                     ") where " + wanted + " is read; using " + fallback + " instead");
     }
 
+    // Changes not yet in the store; no value erases the key.
+    using Changes = std::map<std::string, std::optional<SettingValue>, std::less<>>;
+
     [[nodiscard]] virtual std::optional<SettingValue> lookup(std::string_view key) const = 0;
+    [[nodiscard]] virtual std::vector<std::pair<std::string, SettingValue>> listing() const = 0;
     virtual void store(std::string_view key, SettingValue value) = 0;
     virtual void erase(std::string_view key) = 0;
     virtual void erase_all() = 0;
+    // A finished batch: everything at once (after clearing all keys when `clear`).
+    virtual void save_together(bool clear, Changes changes) = 0;
+    virtual void move_log_into_file() {}
 
 private:
+    struct Mark {
+        Changes changes;
+        bool clear;
+    };
+
+    [[nodiscard]] bool in_batch() const { return !marks_.empty(); }
+
+    // Floats by their bits: a NaN equals itself, and -0 differs from 0.
+    [[nodiscard]] static bool same(const SettingValue& a, const SettingValue& b) {
+        if (a.index() != b.index()) return false;
+        if (const float* f = std::get_if<float>(&a)) {
+            const float g = std::get<float>(b);
+            return std::memcmp(f, &g, sizeof g) == 0;
+        }
+        return a == b;
+    }
+
     void write(std::string_view key, SettingValue value) {
         if (!valid_key(key)) {
             log_error("settings: refused to write key " + printable(key) + ": keys cannot contain NUL characters");
             return;
         }
-        store(key, std::move(value));
+        if (std::optional<SettingValue> now = get(key); now && same(*now, value)) return;
+        if (in_batch())
+            batch_.insert_or_assign(std::string(key), std::move(value));
+        else
+            store(key, std::move(value));
     }
 
     mutable std::set<std::string, std::less<>> reset_noted_;
+    Changes batch_;
+    bool batch_clear_ = false;
+    bool checkpoint_after_batch_ = false;
+    // One per open batch: what the batch held when it began, for a batch that ends in an error.
+    std::vector<Mark> marks_;
 };
 
 class MemorySettings final : public SettingsBase {
-public:
-    [[nodiscard]] std::vector<std::pair<std::string, SettingValue>> all() const override {
+protected:
+    [[nodiscard]] std::vector<std::pair<std::string, SettingValue>> listing() const override {
         return {values_.begin(), values_.end()};
     }
-
-protected:
     [[nodiscard]] std::optional<SettingValue> lookup(std::string_view key) const override {
         auto it = values_.find(key);
         if (it == values_.end()) return std::nullopt;
@@ -160,6 +255,15 @@ protected:
         if (it != values_.end()) values_.erase(it);
     }
     void erase_all() override { values_.clear(); }
+    void save_together(bool clear, Changes changes) override {
+        if (clear) values_.clear();
+        for (auto& [key, change] : changes) {
+            if (change)
+                values_.insert_or_assign(key, std::move(*change));
+            else
+                values_.erase(key);
+        }
+    }
 
 private:
     // std::string ordering compares bytes as unsigned, the same order SQLite gives keys.
@@ -575,7 +679,8 @@ public:
                       last_error_ + ") and are lost");
     }
 
-    [[nodiscard]] std::vector<std::pair<std::string, SettingValue>> all() const override {
+protected:
+    [[nodiscard]] std::vector<std::pair<std::string, SettingValue>> listing() const override {
         std::map<std::string, SettingValue, std::less<>> merged;
         if (!pending_clear_) {
             StatementUse use(c_.select_all);
@@ -600,7 +705,6 @@ public:
         return {merged.begin(), merged.end()};
     }
 
-protected:
     [[nodiscard]] std::optional<SettingValue> lookup(std::string_view key) const override {
         if (auto it = pending_.find(key); it != pending_.end()) return it->second;
         if (pending_clear_) return std::nullopt;
@@ -617,7 +721,18 @@ protected:
     void store(std::string_view key, SettingValue value) override { change(key, Change(std::move(value))); }
     void erase(std::string_view key) override { change(key, std::nullopt); }
 
-    void checkpoint() override {
+    // One transaction for the batch and whatever earlier failed writes still wait; when it
+    // fails, all of it stays in memory and is tried again with the next write.
+    void save_together(bool clear, Changes changes) override {
+        if (clear) {
+            pending_.clear();
+            pending_clear_ = true;
+        }
+        for (auto& [key, change] : changes) pending_.insert_or_assign(key, std::move(change));
+        (void)flush();
+    }
+
+    void move_log_into_file() override {
         if (has_pending() && !flush()) return;  // the failure is logged; the log keeps the rest
         int logged = 0, moved = 0;
         const int rc = sqlite3_wal_checkpoint_v2(c_.db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, &logged, &moved);
@@ -787,6 +902,12 @@ private:
 };
 
 }  // namespace
+
+SettingsBatch::SettingsBatch(SettingsStore& store) : store_(store), exceptions_(std::uncaught_exceptions()) {
+    store_.begin_batch();
+}
+
+SettingsBatch::~SettingsBatch() { store_.end_batch(std::uncaught_exceptions() <= exceptions_); }
 
 std::unique_ptr<SettingsStore> make_memory_settings() { return std::make_unique<MemorySettings>(); }
 

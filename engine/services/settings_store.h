@@ -1,7 +1,8 @@
 // The persistent key-value store where all progress lives (ints, floats and strings).
 // Reading a key stored with another type gives the default, with one log line per key; a
 // whole-number float reads as that int and an int as that float. Writes are durable and
-// atomic: once set_* has returned, the value survives the process being killed.
+// atomic: once set_* has returned, the value survives the process being killed. A write of the
+// value already stored saves nothing; writes inside a SettingsBatch are saved together at its end.
 #pragma once
 
 #include <filesystem>
@@ -34,13 +35,36 @@ public:
     virtual void delete_all() = 0;
     // Moves what the write-ahead log holds into the main file (after a level's end writes), so
     // that damage to the log can no longer cost that progress. Nothing for other stores.
+    // Inside a batch, it waits for the batch's end.
     virtual void checkpoint() {}
+
+    // Writes between begin_batch() and end_batch() reach the file together, all or none, when
+    // the outermost batch ends with `keep`; reads in between see them. Ending a batch without
+    // `keep` forgets what was written since its begin. Use SettingsBatch rather than these.
+    virtual void begin_batch() {}
+    virtual void end_batch(bool keep) {}
 
     // Every key with its value, sorted by key (state dumps, tests).
     [[nodiscard]] virtual std::vector<std::pair<std::string, SettingValue>> all() const = 0;
 
     // Default for the service locator: an in-memory store.
     static std::unique_ptr<SettingsStore> make_default();
+};
+
+// Groups the writes of one event (a level's end, a purchase) into one save: they are written
+// when the batch leaves its scope. An exception leaving the scope drops the batch's writes, so a
+// half-done event (coins taken, item not given) never reaches the store or its readers. Batches
+// nest; only the outermost one saves.
+class SettingsBatch {
+public:
+    explicit SettingsBatch(SettingsStore& store);
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+private:
+    SettingsStore& store_;
+    int exceptions_;
 };
 
 // In-memory store for unit tests and as a last-resort fallback.

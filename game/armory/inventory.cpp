@@ -94,9 +94,13 @@ void inventory::upgrade_pressed() {
         set_shown(not_enough_coinobj, true);
         return;
     }
-    s.set_int(weapon_name, next_invent_no);
-    fill_bar();
-    s.set_int(progress::total_coins, coins - price);
+    {
+        // The upgrade and its price are saved together.
+        const bv::SettingsBatch purchase = s.batch();
+        s.set_int(weapon_name, next_invent_no);
+        fill_bar();
+        s.set_int(progress::total_coins, coins - price);
+    }
     bv::GameObject* root = game_object().root();
     bv::GameObject* panel = root ? root->find_child("Weapon_Selection") : nullptr;
     // The menu names its panel "WeaponSelection"; the row then tells the panel that holds it.

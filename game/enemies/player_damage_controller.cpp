@@ -42,6 +42,7 @@ void player_damage_controller::start() {
     if (armour >= 0 && armour < kArmourKinds) {
         overall_damage = -armour_buffer(armour);
         const std::string key = progress::shield_key(armour);
+        const bv::SettingsBatch used_up = s.batch();
         s.set_int(key, std::max(0, s.get_int(key, 0) - 1));
         s.set_int(progress::armour_selected, -1);
     } else {

@@ -374,6 +374,8 @@ void InGameGUI::make_game_end_mode() { Mode = kModeEnded; }
 
 void InGameGUI::calculate_scores() {
     bv::Settings& settings = engine().settings();
+    // Coins, the next level and the stars are saved as one: all of them or none.
+    const bv::SettingsBatch level_end = settings.batch();
     Show_Banner();
     show_ad_without_date_checker("");
     total_coins = 0;
@@ -426,6 +428,7 @@ void InGameGUI::calculate_scores() {
 bv::Routine InGameGUI::show_reward(int medi_kit_rewarded, int air_strike_rewarded) {
     co_await bv::until([] { return level_success::is_effect_completed; });
     bv::Settings& settings = engine().settings();
+    const bv::SettingsBatch reward = settings.batch();
     settings.set_int(progress::medic_pack_count,
                      bv::saturating_add(settings.get_int(progress::medic_pack_count), medi_kit_rewarded));
     settings.set_int(progress::air_strike_count,

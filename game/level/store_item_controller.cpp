@@ -29,6 +29,7 @@ void store_item_controller::awake() { set_player_prefs(); }
 
 void store_item_controller::set_player_prefs() {
     bv::Settings& s = engine().settings();
+    const bv::SettingsBatch seeds = s.batch();
     progress::seed_int(s, progress::air_strike_count, kSeedAirStrikes);
     progress::seed_int(s, progress::medic_pack_count, kSeedMedicPacks);
     progress::seed_int(s, progress::shield_count, kSeedShields);

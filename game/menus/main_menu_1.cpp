@@ -83,18 +83,21 @@ void main_menu_1::start() {
     bv::Settings& settings = e.settings();
     if (bv::GameObject* o = e.find_with_tag("ads_obj")) ads_obj = o;
 
-    // The menu's own seeds: only keys still missing are written.
+    // The menu's own seeds: only keys still missing are written, in one save.
     const std::string zeros = progress::empty_star_string();
-    progress::seed_string(settings, progress::stars_value1, zeros);
-    progress::seed_string(settings, progress::stars_value2, zeros);
-    progress::seed_string(settings, progress::stars_value3, zeros);
-    progress::seed_int(settings, progress::total_coins, 10);
-    progress::seed_int(settings, progress::air_strike_count, 2);
-    progress::seed_int(settings, progress::medic_pack_count, 2);
-    progress::seed_int(settings, progress::armour_selected, progress::fresh::armour_selected);
-    progress::seed_int(settings, progress::armour_equipped, progress::fresh::armour_equipped);
-    progress::seed_int(settings, progress::rate_us_propmt, progress::fresh::rate_us_propmt);
-    progress::seed_int(settings, progress::tutorial, progress::fresh::tutorial);
+    {
+        const bv::SettingsBatch seeds = settings.batch();
+        progress::seed_string(settings, progress::stars_value1, zeros);
+        progress::seed_string(settings, progress::stars_value2, zeros);
+        progress::seed_string(settings, progress::stars_value3, zeros);
+        progress::seed_int(settings, progress::total_coins, 10);
+        progress::seed_int(settings, progress::air_strike_count, 2);
+        progress::seed_int(settings, progress::medic_pack_count, 2);
+        progress::seed_int(settings, progress::armour_selected, progress::fresh::armour_selected);
+        progress::seed_int(settings, progress::armour_equipped, progress::fresh::armour_equipped);
+        progress::seed_int(settings, progress::rate_us_propmt, progress::fresh::rate_us_propmt);
+        progress::seed_int(settings, progress::tutorial, progress::fresh::tutorial);
+    }
 
     if (settings.has_key(progress::first_time)) {
         set_shown(main_menu_panel, true);

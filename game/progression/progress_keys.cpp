@@ -31,6 +31,7 @@ bool seed_string(bv::Settings& settings, std::string_view key, std::string_view 
 }
 
 void seed_first_run(bv::Settings& settings, int default_coins, bool direct_rate_us) {
+    const bv::SettingsBatch seeds = settings.batch();
     seed_int(settings, consent, fresh::consent);
     seed_int(settings, level_start_count, fresh::level_start_count);
     seed_string(settings, which_country, fresh::which_country);
@@ -50,6 +51,7 @@ void seed_first_run(bv::Settings& settings, int default_coins, bool direct_rate_
 }
 
 void seed_main_menu(bv::Settings& settings) {
+    const bv::SettingsBatch seeds = settings.batch();
     const std::string zeros = empty_star_string();
     seed_string(settings, stars_value1, zeros);
     seed_string(settings, stars_value2, zeros);

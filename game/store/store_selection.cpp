@@ -147,6 +147,8 @@ void store_selection::buy(bv::GameObject* button, Goods goods) {
         if (bv::GameObject* nec = nec_panel.get()) send_to(*nec, "set_prev_panel", &game_object());
         return;
     }
+    // The price and the goods are saved together.
+    const bv::SettingsBatch purchase = s.batch();
     s.set_int(progress::total_coins, coins - meta->price);
     // The counts are read now, not from the copy of the last refresh: a reward paid since the
     // store was shown stays.

@@ -19,6 +19,10 @@ namespace fs = std::filesystem;
 constexpr const char* kSdl = "libSDL2-2.0.so.0";
 constexpr const char* kOpenAl = "libopenal.so.1";
 constexpr const char* kCurl = "libcurl.so.4";
+constexpr const char* kSndfile = "libsndfile.so.1";
+constexpr const char* kEpoxy = "libepoxy.so.0";
+// The renderer's text and picture libraries.
+constexpr const char* kDrawing[] = {"libharfbuzz.so.0", "libfreetype.so.6", "libpng16.so.16"};
 
 // No window system and no sound server; the home folder is the test's own.
 std::vector<std::string> no_display_env(const fs::path& home) {
@@ -56,11 +60,12 @@ TEST_F(LibraryLoading, OnlyTheCommandsThatDrawOrPlayOpenSdlAndOpenAl) {
         std::vector<std::string> args;
         std::vector<std::string> env;
         bool sdl, openal;
+        bool sndfile = false;  // sounds are decoded only to be played, or checked
     };
     const Case cases[] = {
         {"help", {"--help"}, windowed, false, false},
         {"run", {"run", "--scene", "harness", "--frames", "1", "--data-dir", path("run")}, windowed, false, false},
-        {"check", {"check"}, windowed, false, false},
+        {"check", {"check"}, windowed, false, false, true},
         {"bot", {"bot", "--level", "1"}, windowed, false, false},
         {"shot", {"shot", "--scene", "harness", "--out", path("shot.png")}, windowed, true, false},
         {"play", {"play", "--scene", "harness", "--frames", "2", "--data-dir", path("play")}, windowed, true, true},
@@ -75,8 +80,14 @@ TEST_F(LibraryLoading, OnlyTheCommandsThatDrawOrPlayOpenSdlAndOpenAl) {
         EXPECT_EQ(r.status, 0) << r.out << r.err.substr(r.err.size() > 4000 ? r.err.size() - 4000 : 0);
         ASSERT_NE(r.err.find("file="), std::string::npos) << "the loader said nothing";
         EXPECT_EQ(mapped(r.err, kSdl), c.sdl);
+        EXPECT_EQ(mapped(r.err, kEpoxy), c.sdl) << "OpenGL's loader comes with the window library";
+        for (const char* lib : kDrawing) EXPECT_EQ(mapped(r.err, lib), c.sdl) << lib;
         EXPECT_EQ(mapped(r.err, kOpenAl), c.openal);
         EXPECT_FALSE(mapped(r.err, kCurl));
+        // SDL brings libsndfile with its sound server client.
+        if (!c.sdl && !c.openal) {
+            EXPECT_EQ(mapped(r.err, kSndfile), c.sndfile);
+        }
     }
 }
 
@@ -108,6 +119,37 @@ TEST_F(LibraryLoading, AMissingLibraryFailsLikeTheAbsenceItStandsFor) {
     EXPECT_EQ(silent.status, 0) << silent.out << silent.err;
     EXPECT_NE(silent.err.find(std::string("audio: cannot load ") + kOpenAl), std::string::npos) << silent.err;
     EXPECT_NE(silent.err.find("sounds play silently on the null device"), std::string::npos) << silent.err;
+
+    // No OpenGL loader: no picture, said as for SDL; the headless demo plays on without it.
+    test::ChildRun no_gl = refusing(kEpoxy, {"shot", "--scene", "harness", "--out", path("shot.png")}, windowed);
+    EXPECT_EQ(no_gl.status, 3) << no_gl.out << no_gl.err;
+    EXPECT_NE(no_gl.err.find(std::string("cannot render: no OpenGL context: cannot load ") + kEpoxy),
+              std::string::npos)
+        << no_gl.err;
+    test::ChildRun demo_no_gl =
+        refusing(kEpoxy, {"--scope", path("scope.png"), "--data-dir", path("demo_no_gl")}, no_display_env(dir_));
+    EXPECT_EQ(demo_no_gl.status, 0) << demo_no_gl.out << demo_no_gl.err;
+    EXPECT_NE(demo_no_gl.out.find("won level 1"), std::string::npos) << demo_no_gl.out;
+    EXPECT_FALSE(fs::exists(path("scope.png")));
+
+    // No text library: said where OpenGL's loader is said.
+    test::ChildRun no_text =
+        refusing(kDrawing[0], {"shot", "--scene", "harness", "--out", path("shot.png")}, windowed);
+    EXPECT_EQ(no_text.status, 3) << no_text.out << no_text.err;
+    EXPECT_NE(no_text.err.find(std::string("cannot render: no OpenGL context: cannot load ") + kDrawing[0]),
+              std::string::npos)
+        << no_text.err;
+
+    // No libsndfile: the autoplayer, which never decodes a sound, plays as before; the check
+    // names the library for every sound it cannot decode.
+    test::ChildRun bot = refusing(kSndfile, {"bot", "--level", "1"}, windowed);
+    EXPECT_EQ(bot.status, 0) << bot.out << bot.err;
+    EXPECT_NE(bot.out.find("won level 1"), std::string::npos) << bot.out;
+    test::ChildRun check = refusing(kSndfile, {"check"}, windowed);
+    EXPECT_NE(check.status, 0) << check.out << check.err;
+    EXPECT_NE((check.out + check.err).find(std::string("cannot decode it: cannot load ") + kSndfile),
+              std::string::npos)
+        << check.out << check.err;
 }
 
 }  // namespace

@@ -18,9 +18,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -355,6 +357,79 @@ TYPED_TEST(SettingsStore, KeyWithNulIsRefusedWithALogLine) {
     EXPECT_TRUE(this->store_->all().empty());
 }
 
+// A batch's writes are read back at once, inside it, and are all in the store after it.
+TYPED_TEST(SettingsStore, BatchIsSeenInsideAndSavedAtItsEnd) {
+    bv::SettingsStore& s = *this->store_;
+    s.set_int("coins", 10);
+    s.set_int("gone", 1);
+    s.set_string("stars", "000");
+    {
+        const bv::SettingsBatch level_end(s);
+        s.set_int("coins", s.get_int("coins") + 5);
+        s.set_int("unlocked", 2);
+        s.delete_key("gone");
+        {
+            const bv::SettingsBatch inner(s);  // nested: saved with the outer one
+            s.set_string("stars", "040");
+        }
+        EXPECT_EQ(s.get_int("coins"), 15);
+        EXPECT_FALSE(s.has_key("gone"));
+        EXPECT_EQ(s.get_string("stars"), "040");
+        const std::vector<std::pair<std::string, SettingValue>> inside = {
+            {"coins", 15}, {"stars", "040"s}, {"unlocked", 2}};
+        EXPECT_EQ(s.all(), inside);
+    }
+    this->expect_before_and_after_reopen([](bv::SettingsStore& st) {
+        const std::vector<std::pair<std::string, SettingValue>> expected = {
+            {"coins", 15}, {"stars", "040"s}, {"unlocked", 2}};
+        EXPECT_EQ(st.all(), expected);
+    });
+    // A cleared store inside a batch lists only what the batch wrote after clearing.
+    {
+        const bv::SettingsBatch reset(this->store_.operator*());
+        this->store_->delete_all();
+        this->store_->set_int("fresh", 1);
+        EXPECT_FALSE(this->store_->has_key("coins"));
+        EXPECT_EQ(this->store_->all(), (std::vector<std::pair<std::string, SettingValue>>{{"fresh", 1}}));
+    }
+    this->reopen();
+    EXPECT_EQ(this->store_->all(), (std::vector<std::pair<std::string, SettingValue>>{{"fresh", 1}}));
+}
+
+// An error half-way through a purchase must not leave the coins taken and the goods not given:
+// a batch left by an exception saves none of its writes; an outer batch keeps its own.
+TYPED_TEST(SettingsStore, BatchLeftByAnExceptionSavesNothing) {
+    bv::SettingsStore& s = *this->store_;
+    s.set_int("coins", 100);
+    s.set_int("medic", 1);
+    LogCapture log;
+    try {
+        const bv::SettingsBatch purchase(s);
+        s.set_int("coins", 40);
+        throw std::runtime_error("the store's item is gone");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_TRUE(log.contains("dropped the changes of a batch that ended in an error"));
+    EXPECT_EQ(s.get_int("coins"), 100);
+    {
+        const bv::SettingsBatch outer(s);
+        s.set_int("medic", 2);
+        try {
+            const bv::SettingsBatch inner(s);
+            s.set_int("coins", 0);
+            s.delete_key("medic");
+            throw std::runtime_error("failed");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_EQ(s.get_int("medic"), 2) << "the outer batch's write stays";
+        EXPECT_EQ(s.get_int("coins"), 100);
+    }
+    this->expect_before_and_after_reopen([](bv::SettingsStore& st) {
+        EXPECT_EQ(st.get_int("coins"), 100);
+        EXPECT_EQ(st.get_int("medic"), 2);
+    });
+}
+
 // ---------------------------------------------------------------------------------------------
 // The SQLite file itself.
 
@@ -622,6 +697,94 @@ TEST(SettingsStoreSqlite, CheckpointMovesTheLogIntoTheFile) {
     write_bytes(alone, read_bytes(file));
     std::unique_ptr<bv::SettingsStore> reopened = bv::open_sqlite_settings(alone);
     EXPECT_EQ(reopened->get_int("k4", -1), 4);
+}
+
+// Each commit is a wait for the disk: a batch is one commit, and a write of the value already
+// stored is none. Counted as frames added to the write-ahead log.
+TEST(SettingsStoreSqlite, BatchCommitsOnceAndUnchangedWritesNotAtAll) {
+    TempDir dir;
+    const fs::path file = bv::settings_file(dir.path());
+    std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(file);
+    RawDb holder(file);  // keeps closing from checkpointing on its own
+    (void)holder.text("SELECT count(*) FROM settings");
+    const fs::path wal = file.string() + "-wal";
+    s->set_int("warm", 1);
+    auto grows_by = [&](const auto& writes) {
+        const auto before = fs::file_size(wal);
+        writes();
+        return fs::file_size(wal) - before;
+    };
+    const auto one_commit = grows_by([&] { s->set_int("coins", 10); });
+    ASSERT_GT(one_commit, 0u);
+    struct Case {
+        const char* name;
+        std::function<void()> writes;
+        bool commits;
+    };
+    const Case cases[] = {
+        {"same int", [&] { s->set_int("coins", 10); }, false},
+        {"same string", [&] { s->set_string("name", "ann"); }, true},
+        {"same string again", [&] { s->set_string("name", "ann"); }, false},
+        {"same NaN", [&] { s->set_float("f", std::numeric_limits<float>::quiet_NaN()); }, true},
+        {"same NaN again", [&] { s->set_float("f", std::numeric_limits<float>::quiet_NaN()); }, false},
+        {"int to equal float", [&] { s->set_float("coins", 10.0f); }, true},
+        {"missing key deleted", [&] { s->delete_key("never"); }, false},
+        {"batch without a change", [&] {
+             const bv::SettingsBatch b(*s);
+             s->set_float("coins", 10.0f);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(grows_by(c.writes), c.commits ? one_commit : 0u);
+    }
+    EXPECT_EQ(grows_by([&] {
+                  const bv::SettingsBatch level_end(*s);
+                  s->set_int("coins", 250);
+                  s->set_int("unlocked", 3);
+                  s->set_string("stars", "0440");
+                  s->delete_key("warm");
+              }),
+              one_commit);
+    // A checkpoint asked for inside a batch comes after the batch's commit.
+    {
+        const bv::SettingsBatch level_end(*s);
+        s->set_int("coins", 300);
+        s->checkpoint();
+        EXPECT_GT(fs::file_size(wal), 0u);
+    }
+    EXPECT_EQ(fs::file_size(wal), 0u);
+    s.reset();
+    s = bv::open_sqlite_settings(file);
+    EXPECT_EQ(s->get_int("coins"), 300);
+    EXPECT_EQ(s->get_string("stars"), "0440");
+    EXPECT_FALSE(s->has_key("warm"));
+}
+
+// A batch that cannot reach the file stays in memory whole and is saved with the next write.
+TEST(SettingsStoreSqlite, BlockedBatchIsKeptAndSavedLater) {
+    TempDir dir;
+    const fs::path file = bv::settings_file(dir.path());
+    std::unique_ptr<bv::SettingsStore> s = bv::open_sqlite_settings(file, {.busy_timeout_ms = 20});
+    s->set_int("coins", 10);
+    RawDb other(file);
+    other.exec("BEGIN IMMEDIATE");
+    LogCapture log;
+    {
+        const bv::SettingsBatch level_end(*s);
+        s->set_int("coins", 60);
+        s->set_int("unlocked", 2);
+    }
+    EXPECT_TRUE(log.contains("could not save delayed changes"));
+    EXPECT_EQ(s->get_int("coins"), 60);
+    EXPECT_EQ(s->get_int("unlocked"), 2);
+    EXPECT_EQ(other.text("SELECT value FROM settings WHERE key = 'coins'"), "10");
+    other.exec("COMMIT");
+    s->set_int("level", 3);
+    EXPECT_TRUE(log.contains("saved 3 delayed changes"));
+    s.reset();
+    s = bv::open_sqlite_settings(file);
+    EXPECT_EQ(s->all(), (std::vector<std::pair<std::string, SettingValue>>{{"coins", 60}, {"level", 3}, {"unlocked", 2}}));
 }
 
 // A write onto a full disk says so (a small tmpfs; mounting needs root).

@@ -1,10 +1,13 @@
 #include "engine/world/audio/audio_clip.h"
 
 #include <fstream>
+#include <iterator>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "engine/content/content.h"
+#include "engine/core/log.h"
 #include "sound_files.h"
 
 namespace bv {
@@ -87,6 +90,73 @@ TEST(AudioClip, RefusesFilesThatCannotPlayNamingTheFile) {
             EXPECT_NE(std::string(e.what()).find(c.file), std::string::npos) << e.what();
         }
     }
+}
+
+// The header read without libsndfile gives the length libsndfile gives, or leaves the file to it.
+TEST(AudioClip, HeaderOfEveryWavEncodingGivesLibsndfilesLength) {
+    struct Case {
+        const char* file;
+        int format;
+        int channels;
+    };
+    const Case cases[] = {
+        {"u8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 1},       {"pcm16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2},
+        {"pcm24.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1},    {"pcm32.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_32, 2},
+        {"float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1},     {"double.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 2},
+        {"extensible.wav", SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 2}, {"adpcm.wav", SF_FORMAT_WAV | SF_FORMAT_IMA_ADPCM, 1},
+    };
+    SoundFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path file = folder.dir() / c.file;
+        write_sound(file, 11025, c.channels, tone(0.3, 11025, c.channels, 441.0f), c.format);
+        SF_INFO info{};
+        SNDFILE* f = sf_open(file.string().c_str(), SFM_READ, &info);
+        ASSERT_NE(f, nullptr);
+        sf_close(f);
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (const std::optional<SoundHeader> h = read_wav_header(bytes, bytes.size())) {
+            EXPECT_EQ(h->frames, info.frames);
+            EXPECT_EQ(h->channels, info.channels);
+            EXPECT_EQ(h->sample_rate, info.samplerate);
+        }
+        const std::shared_ptr<const AudioClip> clip = load_audio_clip(file, "x");
+        EXPECT_EQ(clip->frames(), info.frames);
+        EXPECT_EQ(clip->samples().size(), static_cast<std::size_t>(info.frames * c.channels));
+    }
+    // Plain PCM, what the game ships, is read without libsndfile.
+    const std::filesystem::path pcm = folder.dir() / "pcm16.wav";
+    std::ifstream in(pcm, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(read_wav_header(bytes, bytes.size()).has_value());
+    // A data chunk claiming more than the file holds, or a cut header, is left to libsndfile.
+    EXPECT_FALSE(read_wav_header(bytes, bytes.size() - 100).has_value());
+    EXPECT_FALSE(read_wav_header(bytes.substr(0, 30), bytes.size()).has_value());
+    EXPECT_FALSE(read_wav_header("RIFF\xff\xff\xff\xffWAVEdata\xff\xff\xff\xff", 1000).has_value());
+}
+
+// A file whose header reads but whose samples do not loads (its length is known), fails
+// `decode()` naming the file, and plays as silence of its length with one log line.
+TEST(AudioClip, SamplesDamagedPastTheHeaderAreReportedAtDecodeAndPlaySilently) {
+    SoundFolder folder;
+    const std::filesystem::path file = folder.dir() / "broken.wav";
+    write_sound(file, 8000, 1, tone(0.5, 8000, 1, 441.0f));
+    std::shared_ptr<const AudioClip> clip = load_audio_clip(file, "broken");
+    EXPECT_DOUBLE_EQ(clip->length(), 0.5);
+    // Replaced after loading by a file libsndfile refuses.
+    std::ofstream(file, std::ios::trunc) << "no longer a sound";
+    try {
+        clip->decode();
+        ADD_FAILURE() << "decoded";
+    } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("broken.wav"), std::string::npos) << e.what();
+    }
+    LogCapture log;
+    EXPECT_EQ(clip->samples(), std::vector<std::int16_t>(4000, 0));
+    EXPECT_EQ(clip->samples().size(), 4000u);
+    EXPECT_EQ(log.count("clip 'broken' plays silently"), 1);
+    EXPECT_THROW(clip->decode(), ContentError) << "the failure stays";
 }
 
 TEST(AudioClip, RefusesChannelCountsAndRatesThatCannotPlay) {
