@@ -3,13 +3,17 @@
 // frame of a shot and those just after it left out, as in the headless count; the level played
 // again whenever the autoplayer has finished it). Two counts per frame:
 //   game_news  operator new: the game's own allocations (and the C++ library's on its behalf)
-//   mallocs    every malloc, calloc and realloc of the process, the GL driver's among them
+//   mallocs    every malloc, calloc and realloc of the process, the GL driver's among them, and
+//              of those: gl_driver_mallocs, made inside the driver (a call of the driver's own
+//              code on the stack: its rasteriser threads' and those of the game's GL calls), and
+//              other_mallocs, the rest (FreeType's and HarfBuzz's for new glyphs, SDL's, ...)
 // Its own program, since it replaces the global operator new and malloc with counting ones.
 // BV_ALLOC_TRACE=1 prints where each counted operator new came from, BV_ALLOC_TRACE=malloc where
 // each counted malloc did.
 #include <benchmark/benchmark.h>
 
 #include <execinfo.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,7 +45,7 @@ void __libc_free(void*);
 
 namespace {
 
-std::atomic<long> g_news{0}, g_mallocs{0};
+std::atomic<long> g_news{0}, g_mallocs{0}, g_driver_mallocs{0};
 std::atomic<bool> g_counting{false};
 thread_local bool g_in_trace = false;
 bool g_trace = false, g_trace_malloc = false;
@@ -62,11 +66,56 @@ void note_new() {
     if (g_trace && !g_in_trace) print_stack(kLine, sizeof kLine - 1);
 }
 
+// The address ranges of the GL driver's code (Mesa's DRI module and the libraries it brings).
+struct CodeRange {
+    std::uintptr_t begin, end;
+};
+CodeRange g_driver[8];
+std::atomic<int> g_driver_count{0};
+
+void find_driver_code() {
+    int n = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            int& count = *static_cast<int*>(data);
+            const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            const bool driver = name.find("/dri/") != std::string_view::npos ||
+                                name.find("libLLVM") != std::string_view::npos ||
+                                name.find("libglapi") != std::string_view::npos;
+            if (!driver) return 0;
+            for (int i = 0; i < info->dlpi_phnum && count < 8; ++i) {
+                const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+                if (ph.p_type != PT_LOAD || !(ph.p_flags & PF_X)) continue;
+                const std::uintptr_t begin = info->dlpi_addr + ph.p_vaddr;
+                g_driver[count++] = {begin, begin + ph.p_memsz};
+            }
+            return 0;
+        },
+        &n);
+    g_driver_count = n;
+}
+
+// Whether the driver's code is on this thread's stack.
+bool from_driver() {
+    g_in_trace = true;
+    void* frames[32];
+    const int n = backtrace(frames, 32);
+    g_in_trace = false;
+    const int ranges = g_driver_count.load(std::memory_order_relaxed);
+    for (int i = 1; i < n; ++i) {
+        const auto pc = reinterpret_cast<std::uintptr_t>(frames[i]);
+        for (int k = 0; k < ranges; ++k)
+            if (pc >= g_driver[k].begin && pc < g_driver[k].end) return true;
+    }
+    return false;
+}
+
 void note_malloc() {
-    if (!g_counting.load(std::memory_order_relaxed)) return;
+    if (!g_counting.load(std::memory_order_relaxed) || g_in_trace) return;
     g_mallocs.fetch_add(1, std::memory_order_relaxed);
+    if (from_driver()) g_driver_mallocs.fetch_add(1, std::memory_order_relaxed);
     static const char kLine[] = "--- malloc in a counted frame:\n";
-    if (g_trace_malloc && !g_in_trace) print_stack(kLine, sizeof kLine - 1);
+    if (g_trace_malloc) print_stack(kLine, sizeof kLine - 1);
 }
 
 void* allocate(std::size_t n) {
@@ -144,6 +193,7 @@ void BM_RenderedAimingFrameAllocations(benchmark::State& state) {
     target.bind();
     bv::Renderer renderer(e, bv::content_renderer_options(e));
     renderer.attach();
+    find_driver_code();
 
     auto rifle = [&]() -> const Gun* {
         for (const Gun* g : e.find_objects_of_type<Gun>())
@@ -152,7 +202,7 @@ void BM_RenderedAimingFrameAllocations(benchmark::State& state) {
     };
     const char* frames_env = std::getenv("BV_BENCH_FRAMES");
     const int kFrames = frames_env ? std::max(1, std::atoi(frames_env)) : 600;
-    long news = 0, mallocs = 0;
+    long news = 0, mallocs = 0, driver_mallocs = 0;
     int counted = 0;
     for (auto _ : state) {
         // The level again whenever the autoplayer has played it to its end, until enough frames.
@@ -184,11 +234,13 @@ void BM_RenderedAimingFrameAllocations(benchmark::State& state) {
                 if (g_trace && steady) (void)!write(2, "--- frame\n", 10);
                 g_news = 0;
                 g_mallocs = 0;
+                g_driver_mallocs = 0;
                 g_counting = steady;
                 e.step(kFrame);  // draws the frame
                 glFinish();
                 g_counting = false;
-                const long made_news = g_news.load(), made_mallocs = g_mallocs.load();
+                const long made_news = g_news.load(), made_mallocs = g_mallocs.load(),
+                           made_driver_mallocs = g_driver_mallocs.load();
                 bot.after_frame();
                 const Gun* now = rifle();
                 const bool still = now && now == g && now->AmmoIn == ammo && now->timefire == fired &&
@@ -202,6 +254,7 @@ void BM_RenderedAimingFrameAllocations(benchmark::State& state) {
                 if (!steady) continue;
                 news += made_news;
                 mallocs += made_mallocs;
+                driver_mallocs += made_driver_mallocs;
                 ++counted;
             }
         }
@@ -210,6 +263,8 @@ void BM_RenderedAimingFrameAllocations(benchmark::State& state) {
     state.counters["frames"] = counted;
     state.counters["game_news_per_frame"] = counted ? static_cast<double>(news) / counted : 0.0;
     state.counters["mallocs_per_frame"] = counted ? static_cast<double>(mallocs) / counted : 0.0;
+    state.counters["gl_driver_mallocs_per_frame"] = counted ? static_cast<double>(driver_mallocs) / counted : 0.0;
+    state.counters["other_mallocs_per_frame"] = counted ? static_cast<double>(mallocs - driver_mallocs) / counted : 0.0;
     state.SetLabel("level 1 aiming on " + bv::Renderer::gl_renderer_name());
     bv::reset_process_statics();
 }

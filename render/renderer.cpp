@@ -20,6 +20,7 @@
 #include "engine/world/scene/mesh_renderer.h"
 #include "engine/world/scene/particle_effect.h"
 #include "engine/world/scene/render_settings.h"
+#include "engine/world/scene/texture_preload.h"
 #include "engine/world/ui/button.h"
 #include "engine/world/ui/canvas.h"
 #include "engine/world/ui/image.h"
@@ -34,6 +35,10 @@
 
 namespace bv {
 namespace {
+
+// The room a label's kept layout starts with: its text's bytes and its glyphs' quads.
+constexpr std::size_t kLabelTextRoom = 48;
+constexpr std::size_t kLabelQuadRoom = 32;
 
 // ---------------------------------------------------------------------------------------------
 // Shaders, in the GLSL both OpenGL 3.3 core and OpenGL ES 3.0 accept.
@@ -850,7 +855,13 @@ void Renderer::Impl::ui_pass(const std::vector<Canvas*>& canvases, int width, in
 }
 
 const std::vector<GlyphQuad>& Renderer::Impl::text_quads(const Text& label, int pixel_size, const ScreenRect& rect) {
-    CachedText& c = text_cache[&label];
+    auto [entry, made] = text_cache.try_emplace(&label);
+    CachedText& c = entry->second;
+    if (made) {
+        // Room for the label's next texts too: a clock's next second, a banner's next name.
+        c.text.reserve(kLabelTextRoom);
+        c.quads.reserve(kLabelQuadRoom);
+    }
     const std::filesystem::path& font = font_file(label.font);
     c.used_in_frame = frame_number;
     if (c.pixel_size == pixel_size && c.rect == rect && c.alignment == label.alignment &&
@@ -975,6 +986,13 @@ void Renderer::draw_frame() {
     const int width = engine_.screen_width();
     const int height = engine_.screen_height();
     if (width <= 0 || height <= 0) return;
+
+    // Pictures announced for later go up now, not in the frame that first shows one.
+    if (TexturePreloads& preloads = texture_preloads(engine_); !preloads.waiting.empty()) {
+        for (const std::weak_ptr<const Texture>& w : preloads.waiting)
+            if (const std::shared_ptr<const Texture> t = w.lock()) (void)r.texture_of(*t);
+        preloads.waiting.clear();
+    }
 
     gather_scene(engine_, r.scene);
     const FrameScene& scene = r.scene;

@@ -6,10 +6,12 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory_resource>
 #include <string_view>
 #include <unordered_map>
 
@@ -37,6 +39,8 @@ struct Line {
 };
 
 struct Shaped {
+    std::string key;  // the cache's key: face, size, width and the text
+    std::size_t hash = 0;
     int face = -1;
     std::uint64_t last_used = 0;  // the layout count when it was last asked for
     std::vector<PlacedGlyph> glyphs;
@@ -70,6 +74,86 @@ struct AtlasGlyph {
 // Shaped text is kept for this many distinct strings; past it, the one used longest ago makes
 // room, its storage taken over by the newcomer.
 constexpr std::size_t kMaxShaped = 1024;
+// The room each entry is given at start, enough for a label or a title: a text met for the first
+// time mid-game (the clock's next second, a banner's next name) then allocates nothing. Longer
+// texts still work; their entry grows once and keeps the room.
+constexpr std::size_t kShapedKeyRoom = 48;
+constexpr std::size_t kShapedGlyphRoom = 32;
+constexpr std::size_t kShapedLineRoom = 2;
+// Glyphs the atlas's table has room for from the start, and the bytes laid out for it.
+constexpr std::size_t kGlyphRoom = 2048;
+constexpr std::size_t kGlyphArenaBytes = 128 * 1024;
+
+// The shaped texts: every entry made at start with its room, found through an open-addressing
+// index of entry numbers (linear probing, at most half full), so that neither a look-up nor a
+// newcomer touches the heap.
+class ShapedCache {
+public:
+    ShapedCache() : entries_(kMaxShaped), slots_(std::bit_ceil(2 * kMaxShaped), kEmpty) {
+        for (Shaped& e : entries_) {
+            e.key.reserve(kShapedKeyRoom);
+            e.glyphs.reserve(kShapedGlyphRoom);
+            e.lines.reserve(kShapedLineRoom);
+        }
+    }
+
+    // The entry for `key`, or nullptr.
+    Shaped* find(std::string_view key, std::size_t hash) {
+        for (std::size_t i = hash & mask(); slots_[i] != kEmpty; i = (i + 1) & mask()) {
+            Shaped& e = entries_[slots_[i]];
+            if (e.hash == hash && e.key == key) return &e;
+        }
+        return nullptr;
+    }
+
+    // An entry for `key`, which is not in the cache: a fresh one while there are, else the one
+    // used longest ago, taken out of the index first. Its glyphs and lines are left to refill.
+    Shaped& add(std::string_view key, std::size_t hash) {
+        std::uint32_t n;
+        if (used_ < entries_.size()) {
+            n = used_++;
+        } else {
+            n = 0;
+            for (std::uint32_t k = 1; k < entries_.size(); ++k)
+                if (entries_[k].last_used < entries_[n].last_used) n = k;
+            unlink(n);
+        }
+        Shaped& e = entries_[n];
+        e.key.assign(key);
+        e.hash = hash;
+        std::size_t i = hash & mask();
+        while (slots_[i] != kEmpty) i = (i + 1) & mask();
+        slots_[i] = n;
+        return e;
+    }
+
+    [[nodiscard]] std::size_t size() const { return used_; }
+
+private:
+    static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+
+    [[nodiscard]] std::size_t mask() const { return slots_.size() - 1; }
+
+    // Entry n out of the index; the entries probed after it move back so that none is cut off
+    // from its home slot.
+    void unlink(std::uint32_t n) {
+        std::size_t hole = entries_[n].hash & mask();
+        while (slots_[hole] != n) hole = (hole + 1) & mask();
+        for (std::size_t i = (hole + 1) & mask(); slots_[i] != kEmpty; i = (i + 1) & mask()) {
+            const std::size_t home = entries_[slots_[i]].hash & mask();
+            // Stays when its home lies cyclically in (hole, i]: the hole is not on its path.
+            const bool stays = hole < i ? (home > hole && home <= i) : (home > hole || home <= i);
+            if (stays) continue;
+            slots_[hole] = slots_[i];
+            hole = i;
+        }
+        slots_[hole] = kEmpty;
+    }
+
+    std::vector<Shaped> entries_;
+    std::vector<std::uint32_t> slots_;
+    std::uint32_t used_ = 0;
+};
 
 // The full-coverage block in the atlas's corner: 3 x 3 texels, so that linear filtering around
 // its middle texel reads full coverage only. The first shelf of glyphs starts to its right, the
@@ -88,7 +172,7 @@ struct TextLayout::Impl {
     FT_Library library = nullptr;
     std::vector<Face> faces;
     std::map<std::string, int> face_by_path;  // -1: could not be opened
-    std::unordered_map<std::string, Shaped> shaped;
+    ShapedCache shaped;
     const std::filesystem::path default_font{kDefaultFont};
     std::string key;  // the look-up key of the shaped cache, kept so that a hit allocates nothing
     std::uint64_t layouts = 0;
@@ -101,8 +185,19 @@ struct TextLayout::Impl {
     };
     std::vector<PlacedGlyph> word_glyphs;
     std::vector<Word> words;
-    std::unordered_map<std::uint64_t, AtlasGlyph> glyphs;
+    // The glyphs in the atlas. Their nodes come from a pool laid out at start and refilled as the
+    // atlas starts over, so that a glyph met mid-game allocates nothing while the pool lasts.
+    std::pmr::monotonic_buffer_resource glyph_arena{kGlyphArenaBytes};
+    std::pmr::unsynchronized_pool_resource glyph_pool{&glyph_arena};
+    std::pmr::unordered_map<std::uint64_t, AtlasGlyph> glyphs{&glyph_pool};
     int shelf_x = kFirstShelfX, shelf_y = 1, shelf_h = 0;
+
+    Impl() {
+        key.reserve(kShapedKeyRoom);
+        word_glyphs.reserve(128);
+        words.reserve(32);
+        glyphs.reserve(kGlyphRoom);
+    }
 
     ~Impl() {
         hb_buffer_destroy(buffer);
@@ -237,22 +332,14 @@ struct TextLayout::Impl {
     // The shaped cache's entry for `key`, shaped now if it is new.
     const Shaped& shaped_text(int face, const std::string& text, int px, int width_key) {
         ++layouts;
-        auto it = shaped.find(key);
-        if (it == shaped.end()) {
-            if (shaped.size() < kMaxShaped) {
-                it = shaped.try_emplace(key).first;
-            } else {
-                auto oldest = shaped.begin();
-                for (auto e = shaped.begin(); e != shaped.end(); ++e)
-                    if (e->second.last_used < oldest->second.last_used) oldest = e;
-                auto node = shaped.extract(oldest);
-                node.key() = key;
-                it = shaped.insert(std::move(node)).position;
-            }
-            shape(it->second, face, text, px, static_cast<float>(width_key));
+        const std::size_t hash = std::hash<std::string_view>{}(key);
+        Shaped* s = shaped.find(key, hash);
+        if (!s) {
+            s = &shaped.add(key, hash);
+            shape(*s, face, text, px, static_cast<float>(width_key));
         }
-        it->second.last_used = layouts;
-        return it->second;
+        s->last_used = layouts;
+        return *s;
     }
 
     // The glyph's place in the atlas, rasterising it first; nullptr when it has no pixels or
@@ -326,7 +413,6 @@ TextLayout::TextLayout(int atlas_size, int largest_atlas_size)
       largest_atlas_size_(std::max(atlas_size, largest_atlas_size)),
       atlas_(static_cast<std::size_t>(atlas_size) * atlas_size, 0) {
     fill_solid_block(atlas_, atlas_size_);
-    impl_->shaped.reserve(kMaxShaped);  // its buckets made once, not again as texts arrive
     if (FT_Init_FreeType(&impl_->library) != 0) {
         impl_->library = nullptr;
         log_error("text: FreeType cannot start; texts are not drawn");

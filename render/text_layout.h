@@ -1,7 +1,9 @@
 // Text for the UI: FreeType rasterises glyphs into one coverage atlas, HarfBuzz shapes words
 // (kerning, ligatures). Lines wrap at spaces to the widget's width and align as Text says.
 // Right-to-left text arrives already in display order, so every run is shaped left to right.
-// Shaped lines are cached per string, so a label that does not change costs no shaping.
+// Shaped lines are cached per string, so a label that does not change costs no shaping; the
+// cache's entries and the atlas's glyph table are made at start, so a text met for the first
+// time mid-game costs no allocation either while it fits an entry's room.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/services/ad_service.h"
 #include "engine/services/platform.h"
+#include "engine/world/scene/texture_preload.h"
 #include "engine/world/ui/raw_image.h"
 #include "engine/world/ui/text.h"
 #include "game/promotion/Get_Data_From_Server.h"
@@ -74,6 +75,8 @@ void custom_banner_timer::start() {
     if (const Get_Data_From_Server* feed = server_script.get())
         promotion::copy_native_slots(engine(), *feed, game_images, game_names, games_links, refused_,
                                      "the house banner");
+    // The icons take turns for as long as the banner shows: ready them all before the first turn.
+    bv::texture_preloads(engine()).add(game_images);
 }
 
 void custom_banner_timer::find_feed() {

@@ -2,7 +2,8 @@
 // network banners. It answers the ad service's On_Show_Custom_Banner (on_btn_banner) and
 // On_Hide_Custom_Banner (close_btn_banner), rotates every 3 s through slots 1..5, and on its
 // first frame copies the promotion feed's apps (object tagged "ads_obj") over the authored
-// fallbacks. Its object is tagged "custom_banner_timer" for the panels' BannerHandlerScript.
+// fallbacks and has all their icons uploaded before the first turn shows one. Its object is
+// tagged "custom_banner_timer" for the panels' BannerHandlerScript.
 #pragma once
 
 #include <string>
