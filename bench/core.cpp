@@ -1,11 +1,13 @@
 // Cost of the engine core's hot paths next to the plain C++ doing the same work:
-//   1. a named message to an object with one answering component, by an interned name and by a
-//      literal, vs a virtual call on the same component and on a plain object;
+//   1. a named message to an object with one answering component, by an interned name (the
+//      operation registered as a template argument, and through a stored member pointer) and by
+//      a literal, vs a virtual call on the same component and on a plain object;
 //   2. one frame (engine.step) of 10,000 components each adding to a float in update() vs a
 //      plain loop over 10,000 structs, vs the same loop over structs of a component's size in
 //      one array (the memory the frame has to touch), and vs virtual update() calls on 10,000
 //      heap objects, packed or lying apart (the floor of a model that dispatches per component);
-//   3. tag look-ups on a level's worth of objects, through the index and as a walk over them all;
+//   3. tag and type look-ups on a level's worth of objects, through the index or the lists by
+//      type, and as a walk over them all;
 //   4. resuming a routine that awaits next_frame() vs a repeating delayed call, per frame,
 //      next to the same frame with nothing to resume.
 // Each benchmark runs briefly (MinTime); compare the ratios within one run.
@@ -46,7 +48,16 @@ class Counter : public Component {
     int total = 0;
 };
 BV_DEFINE_COMPONENT(Counter)
-void Counter::describe(Describe<Counter>& d) { d.message("add", &Counter::add); }
+void Counter::describe(Describe<Counter>& d) { d.message<&Counter::add>("add"); }
+
+// The same component with its operation registered through a stored member pointer.
+class StoredCounter : public Component {
+    BV_COMPONENT(StoredCounter)
+    void add(int n) { total += n; }
+    int total = 0;
+};
+BV_DEFINE_COMPONENT(StoredCounter)
+void StoredCounter::describe(Describe<StoredCounter>& d) { d.message("add", &StoredCounter::add); }
 
 // The same work behind a plain virtual call.
 struct Adder {
@@ -68,6 +79,17 @@ void BM_SendInterned(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_SendInterned)->MinTime(kMinTime);
+
+void BM_SendInternedStoredMember(benchmark::State& state) {
+    Engine engine(uncapped());
+    GameObject& o = engine.create_object("o");
+    StoredCounter& c = o.add_component<StoredCounter>();
+    const MessageId add("add");
+    for (auto _ : state) engine.send(o, add, 1);
+    benchmark::DoNotOptimize(c.total);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SendInternedStoredMember)->MinTime(kMinTime);
 
 // As game code often writes it: the name as a literal, interned on every call.
 void BM_SendByLiteral(benchmark::State& state) {
@@ -146,8 +168,9 @@ BENCHMARK(BM_PlainLoop10k)->MinTime(kMinTime);
 
 // The floor of the model: the same add over structs of a component's size, data at the end, lying
 // one after another in one cache-line aligned array as a type's pool lays components out, called
-// directly. What the engine adds over this is the per-frame list and its bookkeeping; what this
-// adds over the plain loop is the memory a component of this size makes the loop touch.
+// directly, as the engine's pass over a type's pool does. What the engine adds over this is the
+// frame's bookkeeping; what this adds over the plain loop is the memory a component of this size
+// makes the loop touch.
 struct ComponentSizedData {
     char header[sizeof(Mover) - 2 * sizeof(float)]{};
     float value = 0.0f;
@@ -265,6 +288,53 @@ void BM_WalkEveryObjectForATag(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_WalkEveryObjectForATag)->MinTime(kMinTime);
+
+// --- look-ups by type ------------------------------------------------------------------------
+
+// The same level's worth of objects, most carrying a component of another type, a dozen the one
+// looked for: the look-ups through the engine's lists by type next to the walk over every object
+// that they replace.
+class Sought : public Component {
+    BV_COMPONENT(Sought)
+    int n = 0;
+};
+BV_DEFINE_COMPONENT(Sought)
+void Sought::describe(Describe<Sought>&) {}
+
+void make_typed_scene(Engine& engine) {
+    for (int i = 0; i < kSceneObjects; ++i) {
+        GameObject& o = engine.create_object("o" + std::to_string(i));
+        o.add_component<Mover>();
+        if (i % (kSceneObjects / kTargets) == 7) o.add_component<Sought>();
+    }
+}
+
+void BM_FindObjectOfType(benchmark::State& state) {
+    Engine engine;
+    make_typed_scene(engine);
+    for (auto _ : state) benchmark::DoNotOptimize(engine.find_object_of_type<Sought>());
+}
+BENCHMARK(BM_FindObjectOfType)->MinTime(kMinTime);
+
+void BM_FindObjectsOfType(benchmark::State& state) {
+    Engine engine;
+    make_typed_scene(engine);
+    for (auto _ : state) benchmark::DoNotOptimize(engine.find_objects_of_type<Sought>());
+}
+BENCHMARK(BM_FindObjectsOfType)->MinTime(kMinTime);
+
+void BM_WalkEveryObjectForAType(benchmark::State& state) {
+    Engine engine;
+    make_typed_scene(engine);
+    for (auto _ : state) {
+        std::vector<Sought*> out;
+        for (const auto& o : engine.objects())
+            if (o->active_in_hierarchy() && !o->destroy_requested())
+                for (Sought* t : o->get_components<Sought>()) out.push_back(t);
+        benchmark::DoNotOptimize(out);
+    }
+}
+BENCHMARK(BM_WalkEveryObjectForAType)->MinTime(kMinTime);
 
 // --- 4. routines vs delayed calls ------------------------------------------------------------
 

@@ -40,6 +40,11 @@ private:
 };
 // Runs one hook over list[begin, end): a loop per component type, calling the type's own hook.
 using HookRange = void (*)(const std::vector<HookEntry>& list, std::size_t begin, std::size_t end);
+// Runs one hook over `count` components of one type that lie one after another, `stride` bytes
+// apart from `first`, all runnable when it began: no list to read, the components' memory in
+// order. Stops as soon as `blocked` is no longer 0 (a hook made one of them not runnable) and
+// returns how many it ran, so that the rest goes through the list.
+using PackedHookRange = std::size_t (*)(char* first, std::size_t count, std::size_t stride, const int& blocked);
 // The loops of type T; befriended by every component so that hooks need not be public.
 template <class T>
 struct HookCaller;
@@ -100,13 +105,12 @@ private:
     friend class Engine;
     friend class GameObject;
 
-    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+    [[nodiscard]] const TypeInfo& type_info() const;
 
-    // The bookkeeping is kept small (56 bytes with the base) so that a component with a few
-    // fields fits one cache line: the per-frame loops touch one line per component.
-    GameObject* object_ = nullptr;
-    const TypeInfo* type_ = nullptr;  // type(), kept at registration: dispatch skips the virtual call
-    std::uint32_t hook_slot_[3] = {kNoSlot, kNoSlot, kNoSlot};  // place in each per-frame hook list
+    // The bookkeeping is kept small (24 bytes with the base, its fields in the last word of the
+    // base's) so that two small components share a cache line: the per-frame loops touch the
+    // components' lines and their lists only. The engine keeps the rest (places in the hook
+    // lists) in a table of its own by the component's liveness slot.
     bool exact_type_ : 1 = false;  // its class is type()'s own, so the type's loops may call it directly
     bool enabled_ : 1 = true;
     bool object_active_ : 1 = true;  // the object's active_in_hierarchy, kept here for the per-frame loops
@@ -115,8 +119,10 @@ private:
     bool started_ : 1 = false;
     bool destroy_requested_ : 1 = false;
     bool swept_ : 1 = false;
+    std::uint16_t type_index_ = 0;  // type()'s number, kept at registration: dispatch skips the virtual call
+    GameObject* object_ = nullptr;
 };
-static_assert(sizeof(void*) != 8 || sizeof(Component) <= 56, "a small component should fit one cache line");
+static_assert(sizeof(void*) != 8 || sizeof(Component) <= 24, "two small components should share a cache line");
 
 // dynamic_cast<T*> of a component, remembered per class: where T lies within a component of a
 // given class (or that it is no T) is fixed, so the walk of the class hierarchy, whose failures

@@ -60,10 +60,32 @@ void ComponentPool::release(void* p, std::size_t size) noexcept {
     }
     std::lock_guard lock(mutex_);
     auto* slot = static_cast<FreeSlot*>(p);
+    // Given back right below the next free one (the last one made goes again): the free slots
+    // stay in address order.
+    if (reinterpret_cast<unsigned char*>(slot) + slot_ != reinterpret_cast<unsigned char*>(free_)) ordered_ = false;
     slot->next = free_;
     free_ = slot;
     --live_;
     BV_POISON(slot, slot_);
+    if (live_ == 0 && !ordered_) reorder_free_slots();
+}
+
+void ComponentPool::reorder_free_slots() {
+    // Everything is free again (a scene has gone): the next objects are handed out in address
+    // order, as from fresh chunks, so that the next scene's components lie one after another in
+    // the order they are made instead of the reverse of the order they went in.
+    free_ = nullptr;
+    for (std::size_t c = chunks_.size(); c-- > 0;) {
+        auto* chunk = static_cast<unsigned char*>(chunks_[c]);
+        BV_UNPOISON(chunk, slot_ * per_chunk_);
+        for (std::size_t i = per_chunk_; i-- > 0;) {
+            auto* s = reinterpret_cast<FreeSlot*>(chunk + i * slot_);
+            s->next = free_;
+            free_ = s;
+        }
+        BV_POISON(chunk, slot_ * per_chunk_);
+    }
+    ordered_ = true;
 }
 
 std::size_t ComponentPool::live() const {

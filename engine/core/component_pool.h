@@ -39,6 +39,8 @@ private:
     std::vector<void*> chunks_;
     FreeSlot* free_ = nullptr;
     std::size_t live_ = 0;
+    bool ordered_ = true;  // the free slots are in address order (chunk by chunk)
+    void reorder_free_slots();
 };
 
 // The pool of one type; made on first use and kept for the life of the process, since

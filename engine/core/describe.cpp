@@ -1,6 +1,8 @@
 #include "engine/core/describe.h"
 
 #include <algorithm>
+#include <mutex>
+#include <stdexcept>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -26,6 +28,16 @@ Json FieldTable::write_all(const void* owner) const {
     Json out = Json::object();
     for (const FieldInfo& f : fields_) out[f.name] = f.write(owner);
     return out;
+}
+
+std::uint16_t TypeInfo::number(const TypeInfo* info) {
+    // Tables are made under their function's static guard, possibly on several threads at once.
+    static std::mutex mutex;
+    static std::size_t count = 0;
+    std::lock_guard lock(mutex);
+    if (count + 1 >= kMaxTypes) throw std::length_error("too many component types");
+    by_index_[++count] = info;
+    return static_cast<std::uint16_t>(count);
 }
 
 void TypeInfo::set_handler(MessageId id, const Handler& h) {

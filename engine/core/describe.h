@@ -165,6 +165,25 @@ struct ParamTraits<GameObject*> {
     static GameObject* get(const Arg& a) { return a.as_object(); }
 };
 
+// What a member function pointer offers: its class, result, and its one parameter if any.
+template <class M>
+struct MemberTraits;
+template <class C, class R>
+struct MemberTraits<R (C::*)()> {
+    using Class = C;
+    using Result = R;
+    static constexpr int kArity = 0;
+    static constexpr bool kTakesAnyArg = false;
+};
+template <class C, class R, class P>
+struct MemberTraits<R (C::*)(P)> {
+    using Class = C;
+    using Result = R;
+    using Param = std::remove_cvref_t<P>;
+    static constexpr int kArity = 1;
+    static constexpr bool kTakesAnyArg = std::is_same_v<std::remove_cvref_t<P>, Arg>;
+};
+
 template <class R>
 void finish_call(Component& c, R&& result) {
     if constexpr (std::is_same_v<std::decay_t<R>, Routine>) c.start_routine(std::move(result));
@@ -243,6 +262,25 @@ public:
         return *this;
     }
 
+    // The same, with the operation named as a template argument: d.message<&T::add>("add").
+    // The handler then calls it directly (one call from the send, the member inlined into it)
+    // instead of through a stored member pointer. Takes the forms above: no argument, one, or
+    // whatever arrives (const Arg&); a member of a base class of T is taken too.
+    template <auto Method>
+    Describe& message(std::string_view name) {
+        using Traits = detail::MemberTraits<decltype(Method)>;
+        static_assert(std::is_base_of_v<typename Traits::Class, T>, "an operation of this type or of a base");
+        static_assert(kDeliverable<typename Traits::Result>, "an operation reached by name returns void or a Routine");
+        Handler h;
+        h.thunk = &direct_thunk<Method>;
+        if constexpr (Traits::kArity == 1 && !Traits::kTakesAnyArg) {
+            h.takes_arg = true;
+            h.param = detail::ParamTraits<typename Traits::Param>::kind;
+        }
+        add_handler(name, h);
+        return *this;
+    }
+
     // A process-wide static of this type, registered with its program-start value.
     template <class M>
     Describe& static_field(std::string_view name, M* variable);
@@ -258,6 +296,29 @@ private:
         std::memcpy(h.method, &method, sizeof(M));
     }
     void add_handler(std::string_view name, const Handler& h);
+
+    template <auto Method>
+    static void direct_thunk(const Handler&, Component& c, const Arg& arg) {
+        using Traits = detail::MemberTraits<decltype(Method)>;
+        T& self = static_cast<T&>(c);
+        if constexpr (Traits::kArity == 0) {
+            if constexpr (std::is_void_v<typename Traits::Result>)
+                (self.*Method)();
+            else
+                detail::finish_call(c, (self.*Method)());
+        } else if constexpr (Traits::kTakesAnyArg) {
+            if constexpr (std::is_void_v<typename Traits::Result>)
+                (self.*Method)(arg);
+            else
+                detail::finish_call(c, (self.*Method)(arg));
+        } else {
+            using Get = detail::ParamTraits<typename Traits::Param>;
+            if constexpr (std::is_void_v<typename Traits::Result>)
+                (self.*Method)(Get::get(arg));
+            else
+                detail::finish_call(c, (self.*Method)(Get::get(arg)));
+        }
+    }
 
     TypeInfo& info_;
 };
@@ -284,6 +345,21 @@ struct HookCaller {
                 t.T::late_update();
         }
     }
+    template <int K>
+    static std::size_t run_packed(char* first, std::size_t count, std::size_t stride, const int& blocked) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (blocked != 0) [[unlikely]]
+                return i;
+            T& t = static_cast<T&>(*reinterpret_cast<Component*>(first + i * stride));
+            if constexpr (K == 0)
+                t.T::fixed_update();
+            else if constexpr (K == 1)
+                t.T::update();
+            else
+                t.T::late_update();
+        }
+        return count;
+    }
 };
 
 class TypeInfo {
@@ -302,8 +378,15 @@ public:
     // The type's own loop over one per-frame hook (0 fixed_update, 1 update, 2 late_update); null
     // when the type has no such hook or no instances of its own (abstract).
     [[nodiscard]] HookRange hook_range(int hook) const { return hook_ranges_[hook]; }
+    // The same over components lying one after another in the type's pool, `pool_stride()` apart.
+    [[nodiscard]] PackedHookRange packed_hook_range(int hook) const { return packed_ranges_[hook]; }
+    [[nodiscard]] std::size_t pool_stride() const { return pool_stride_; }
     // The C++ class behind the table: components of exactly this class run in the type's loops.
     [[nodiscard]] const std::type_info* cpp_type() const { return cpp_type_; }
+    // The type's number among all tables made in the process (from 1), which components keep
+    // instead of a pointer.
+    [[nodiscard]] std::uint16_t index() const { return index_; }
+    [[nodiscard]] static const TypeInfo& at(std::uint16_t index) { return *by_index_[index]; }
 
 private:
     template <class T>
@@ -318,7 +401,15 @@ private:
     std::uint32_t hooks_ = 0;
     std::unique_ptr<Component> (*factory_)() = nullptr;
     HookRange hook_ranges_[3] = {nullptr, nullptr, nullptr};
+    PackedHookRange packed_ranges_[3] = {nullptr, nullptr, nullptr};
+    std::size_t pool_stride_ = 0;
     const std::type_info* cpp_type_ = nullptr;
+    std::uint16_t index_ = 0;
+
+    static constexpr std::size_t kMaxTypes = 4096;
+    static inline const TypeInfo* by_index_[kMaxTypes]{};
+    // Numbers a new table.
+    static std::uint16_t number(const TypeInfo* info);
 
 public:
     void set_handler(MessageId id, const Handler& h);
@@ -377,10 +468,15 @@ const TypeInfo& type_info_of() {
         if constexpr (!std::is_same_v<decltype(&T::update), Plain>) t->hooks_ |= kHookUpdate;
         if constexpr (!std::is_same_v<decltype(&T::late_update), Plain>) t->hooks_ |= kHookLateUpdate;
         t->cpp_type_ = &typeid(T);
+        t->index_ = TypeInfo::number(t);
         if constexpr (!std::is_abstract_v<T>) {
             if (t->hooks_ & kHookFixedUpdate) t->hook_ranges_[0] = &HookCaller<T>::template run<0>;
             if (t->hooks_ & kHookUpdate) t->hook_ranges_[1] = &HookCaller<T>::template run<1>;
             if (t->hooks_ & kHookLateUpdate) t->hook_ranges_[2] = &HookCaller<T>::template run<2>;
+            if (t->hooks_ & kHookFixedUpdate) t->packed_ranges_[0] = &HookCaller<T>::template run_packed<0>;
+            if (t->hooks_ & kHookUpdate) t->packed_ranges_[1] = &HookCaller<T>::template run_packed<1>;
+            if (t->hooks_ & kHookLateUpdate) t->packed_ranges_[2] = &HookCaller<T>::template run_packed<2>;
+            if (t->hooks_) t->pool_stride_ = component_pool<T>().slot_size();
         }
         Describe<T> d(*t, t->fields_);
         T::describe(d);
@@ -388,6 +484,8 @@ const TypeInfo& type_info_of() {
     }();
     return *info;
 }
+
+inline const TypeInfo& Component::type_info() const { return type_index_ ? TypeInfo::at(type_index_) : type(); }
 
 // Plain structs with `static void describe(Fields<S>&)` read and write as JSON objects.
 template <class S>

@@ -85,6 +85,7 @@ Engine::~Engine() {
     for (auto& o : objects_) o->end_lifetime();
     for (Component* c : components_) c->end_lifetime();
     components_.clear();
+    by_type_.clear();
     for (HookList& list : hook_lists_) {
         list.entries.clear();
         list.runs.clear();
@@ -297,32 +298,80 @@ constexpr HookRange kVirtualRanges[3] = {&run_virtual_range<0>, &run_virtual_ran
 
 }  // namespace
 
+void Engine::rebuild_runs(int hook) {
+    // Runs of one type in add order; a run of a type with a packed loop is also cut where its
+    // components stop lying one after another in the pool, so that each such run can take it.
+    HookList& list = hook_lists_[hook];
+    list.runs_stale = false;
+    list.runs.clear();
+    for (std::size_t i = 0; i < list.entries.size(); ++i) {
+        const Component& c = *list.entries[i].component();
+        const TypeInfo& type = c.type_info();
+        HookRange range = c.exact_type_ ? type.hook_range(hook) : kVirtualRanges[hook];
+        PackedHookRange packed = c.exact_type_ ? type.packed_hook_range(hook) : nullptr;
+        const std::uint32_t stride = packed ? static_cast<std::uint32_t>(type.pool_stride()) : 0;
+        const int blocked = list.entries[i].runnable() ? 0 : 1;
+        if (!list.runs.empty()) {
+            HookList::Run& last = list.runs.back();
+            const bool next_in_pool =
+                packed && reinterpret_cast<const char*>(list.entries[i - 1].component()) + stride ==
+                              reinterpret_cast<const char*>(&c);
+            if (last.range == range && (!last.packed || next_in_pool)) {
+                last.end = static_cast<std::uint32_t>(i + 1);
+                last.blocked += blocked;
+                continue;
+            }
+        }
+        list.runs.push_back(
+            {range, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1), packed, stride, blocked});
+    }
+    // A short stretch in the pool gains nothing over the list: it goes back to the list's loop,
+    // together with its neighbours of the same type.
+    constexpr std::uint32_t kMinPacked = 16;
+    std::size_t kept = 0;
+    for (std::size_t r = 0; r < list.runs.size(); ++r) {
+        HookList::Run run = list.runs[r];
+        if (run.packed && run.end - run.begin < kMinPacked) run.packed = nullptr;
+        if (kept > 0 && !run.packed && !list.runs[kept - 1].packed && list.runs[kept - 1].range == run.range) {
+            list.runs[kept - 1].end = run.end;
+            list.runs[kept - 1].blocked += run.blocked;
+            continue;
+        }
+        list.runs[kept++] = run;
+    }
+    list.runs.resize(kept);
+}
+
 void Engine::run_hook(int hook) {
     // Only the components that have the hook, in add order, one run of a type at a time.
     // Components added during the loop are appended past the runs: they have not started yet.
     HookList& list = hook_lists_[hook];
-    if (list.runs_stale) {
-        list.runs_stale = false;
-        list.runs.clear();
-        for (std::size_t i = 0; i < list.entries.size(); ++i) {
-            const Component& c = *list.entries[i].component();
-            HookRange range = c.exact_type_ ? c.type_->hook_range(hook) : kVirtualRanges[hook];
-            if (!list.runs.empty() && list.runs.back().range == range)
-                list.runs.back().end = static_cast<std::uint32_t>(i + 1);
-            else
-                list.runs.push_back({range, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)});
-        }
-    }
+    if (list.runs_stale) rebuild_runs(hook);
     for (std::size_t r = 0; r < list.runs.size(); ++r) {
-        const HookList::Run run = list.runs[r];
-        run.range(list.entries, run.begin, std::min<std::size_t>(run.end, list.entries.size()));
+        HookList::Run& run = list.runs[r];
+        std::size_t at = run.begin;
+        const std::size_t end = std::min<std::size_t>(run.end, list.entries.size());
+        if (run.packed && run.blocked == 0 && at < end)
+            at += run.packed(reinterpret_cast<char*>(list.entries[at].component()), end - at, run.stride, run.blocked);
+        if (at < end) run.range(list.entries, at, end);
     }
 }
 
 void Engine::refresh_runnable(Component& c) {
     const bool runnable = c.started_ && c.enabled_ && c.object_active_;
-    for (int k = 0; k < 3; ++k)
-        if (c.hook_slot_[k] != Component::kNoSlot) hook_lists_[k].entries[c.hook_slot_[k]].set_runnable(runnable);
+    const HookSlots& slots = hook_slots_[c.lifetime_slot()];
+    for (int k = 0; k < 3; ++k) {
+        if (slots.at[k] == kNoSlot) continue;
+        HookList& list = hook_lists_[k];
+        HookEntry& entry = list.entries[slots.at[k]];
+        if (entry.runnable() == runnable) continue;
+        entry.set_runnable(runnable);
+        // The run holding it counts it; its entries stay in place until the sweep, which has
+        // the runs rebuilt (and counted afresh) before they are used again.
+        auto run = std::upper_bound(list.runs.begin(), list.runs.end(), slots.at[k],
+                                    [](std::uint32_t slot, const HookList::Run& r) { return slot < r.begin; });
+        if (run != list.runs.begin() && slots.at[k] < std::prev(run)->end) std::prev(run)->blocked += runnable ? -1 : 1;
+    }
 }
 
 void Engine::run_due_work() {
@@ -369,7 +418,7 @@ void Engine::run_due_work() {
                 next.seq = ++invoke_seq_;
                 invocations_.push_back(std::move(next));
             }
-            const Handler* h = c->type_->handler(name);
+            const Handler* h = c->type_info().handler(name);
             if (!h) continue;
             if (trace_.enabled()) trace_.emit("invoke", {{"to", c->object_->path()}, {"name", name.name()}});
             if (!message_allowed(name, *c->object_)) continue;
@@ -395,6 +444,13 @@ GameObject& Engine::create_object(std::string name, GameObject* parent) {
     return o;
 }
 
+std::size_t Engine::component_place(const Component& c) {
+    const auto& list = c.object_->components_;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].get() == &c) return i;
+    return list.size();
+}
+
 std::vector<GameObject*> Engine::roots() const {
     std::vector<GameObject*> out;
     for (const auto& o : objects_)
@@ -403,14 +459,22 @@ std::vector<GameObject*> Engine::roots() const {
 }
 
 void Engine::register_component(Component& c) {
-    c.type_ = &c.type();
-    const std::uint32_t hooks = c.type_->hooks();
-    c.exact_type_ = c.type_->cpp_type() && typeid(c) == *c.type_->cpp_type();
+    const TypeInfo& type = c.type();
+    c.type_index_ = type.index();
+    const std::uint32_t hooks = type.hooks();
+    c.exact_type_ = type.cpp_type() && typeid(c) == *type.cpp_type();
     components_.push_back(&c);
+    ++component_adds_;
+    if (by_type_.size() <= c.type_index_) by_type_.resize(std::size_t{c.type_index_} + 1);
+    by_type_[c.type_index_].members.push_back(&c);
+    if (!c.exact_type_) by_type_[c.type_index_].mixed = true;
+    if (hook_slots_.size() <= c.lifetime_slot()) hook_slots_.resize(std::size_t{c.lifetime_slot()} + 1);
+    HookSlots& slots = hook_slots_[c.lifetime_slot()];
+    slots = HookSlots{};
     for (int k = 0; k < 3; ++k) {
         if (!(hooks & (1u << k))) continue;
         HookList& list = hook_lists_[k];
-        c.hook_slot_[k] = static_cast<std::uint32_t>(list.entries.size());
+        slots.at[k] = static_cast<std::uint32_t>(list.entries.size());
         list.entries.emplace_back(&c);
         list.runs_stale = true;
     }
@@ -529,6 +593,7 @@ void Engine::destroy_now(GameObject& object) {
     if (object.parent_) std::erase(object.parent_->children_, &object);
     object.parent_ = nullptr;
     object.swept_ = true;
+    object.forget_routes();
     object.end_lifetime();
 }
 
@@ -556,13 +621,14 @@ void Engine::sweep_destroys() {
     if (!any) return;
 
     std::erase_if(components_, [](Component* c) { return c->swept_; });
+    for (TypeList& list : by_type_) std::erase_if(list.members, [](Component* c) { return c->swept_; });
     for (int k = 0; k < 3; ++k) {
         HookList& list = hook_lists_[k];
         const std::size_t before = list.entries.size();
         std::erase_if(list.entries, [](const HookEntry& e) { return e.component()->swept_; });
         if (list.entries.size() == before) continue;
         for (std::size_t i = 0; i < list.entries.size(); ++i)
-            list.entries[i].component()->hook_slot_[k] = static_cast<std::uint32_t>(i);
+            hook_slots_[list.entries[i].component()->lifetime_slot()].at[k] = static_cast<std::uint32_t>(i);
         list.runs_stale = true;
     }
     std::erase_if(pending_start_, [](Component* c) { return c->swept_; });
@@ -666,6 +732,40 @@ void Engine::trace_message(const GameObject* from, const GameObject& to, Message
 }
 
 void Engine::send(GameObject& target, MessageId name, const Arg& arg, const GameObject* from) {
+    // The common case in one branch: one component answers the name, as it did before (routes
+    // are kept only while the object is active and not swept), with an argument its handler
+    // takes as it comes; the frame's count is under the cap, the chain has room, no trace is
+    // kept. Everything else goes the full way, which checks each of these in turn.
+    const GameObject::Route& route = target.routes_[name.index() % GameObject::kRoutes];
+    const int depth = message_depth_;
+    const int sent = messages_this_frame_ + 1;
+    const bool common = (route.single == name.index()) & (sent <= message_cap_) & (depth < kMaxMessageDepth) &
+                        !trace_.enabled() & (((route.accepts >> static_cast<unsigned>(arg.kind())) & 1u) != 0);
+    if (!common) [[unlikely]] {
+        send_checked(target, name, arg, from);
+        return;
+    }
+    messages_this_frame_ = sent;
+    MessageLink& link = message_chain_[depth];
+    link.name = name;
+    link.target = &target;
+    link.next = route.index + 1;
+    link.arg = &arg;
+    message_depth_ = depth + 1;
+    NestedMessage nested{message_depth_, depth};
+    const std::uint32_t adds = component_adds_;
+    const Handler* h = route.handler;
+    h->thunk(*h, *route.component, arg);
+    // Components added by the handler (to this object or any other) hear the message too, as a
+    // delivery to each component in turn would reach them: the rest of the object's list then
+    // goes the full way, from the link kept for it.
+    if (component_adds_ != adds) [[unlikely]] {
+        const MessageLink& back = message_chain_[depth];
+        deliver(const_cast<GameObject&>(*back.target), back.name, *back.arg, back.next);
+    }
+}
+
+void Engine::send_checked(GameObject& target, MessageId name, const Arg& arg, const GameObject* from) {
     if (!target.active_in_hierarchy_ || target.swept_) return;
     if (!message_allowed(name, target)) return;
     const int outer = message_depth_;
@@ -674,21 +774,17 @@ void Engine::send(GameObject& target, MessageId name, const Arg& arg, const Game
     if (trace_.enabled()) [[unlikely]]
         trace_message(from, target, name, arg);
     const GameObject::Route& route = target.routes_[name.index() % GameObject::kRoutes];
-    // The common case, one component answering a name it answered before with an argument it
-    // takes as it comes, stays in this short function; everything else goes to deliver().
-    if (route.single == name.index()) [[likely]] {
+    // An empty route has no name either: a send without one must not take it for a match.
+    if (route.single == name.index() && route.component) {
         MessageLink& link = message_chain_[outer];
         link.next = route.index + 1;
         link.arg = &arg;
         Component* c = route.component;
         const Handler* h = route.handler;
-        if (((route.accepts >> static_cast<unsigned>(arg.kind())) & 1u) || handler_accepts(*h, arg, *c, name))
-            h->thunk(*h, *c, arg);
-        // Adding a component empties the routes: the ones added by the handler hear it too.
-        // Everything is read back from the link, so nothing of this call waits across the handler.
+        if (handler_accepts(*h, arg, *c, name)) h->thunk(*h, *c, arg);
         const MessageLink& back = message_chain_[outer];
         GameObject& to = const_cast<GameObject&>(*back.target);
-        if (to.routes_[back.name.index() % GameObject::kRoutes].single != back.name.index()) [[unlikely]]
+        if (to.routes_[back.name.index() % GameObject::kRoutes].single != back.name.index())
             deliver(to, back.name, *back.arg, back.next);
         return;
     }
@@ -703,7 +799,7 @@ void Engine::deliver(GameObject& target, MessageId name, const Arg& arg, std::si
             std::size_t answers = 0;
             for (std::size_t i = 0; i < target.components_.size(); ++i) {
                 Component* c = target.components_[i].get();
-                const Handler* h = c->type_->handler(name);
+                const Handler* h = c->type_info().handler(name);
                 if (!h) continue;
                 if (answers++ > 0) continue;
                 route.index = static_cast<std::uint32_t>(i);
@@ -724,14 +820,14 @@ void Engine::deliver(GameObject& target, MessageId name, const Arg& arg, std::si
     // components, which then hear the message too.
     for (std::size_t i = first; i < target.components_.size(); ++i) {
         Component* c = target.components_[i].get();
-        const Handler* h = c->type_->handler(name);
+        const Handler* h = c->type_info().handler(name);
         if (!h || !handler_accepts(*h, arg, *c, name)) continue;
         h->thunk(*h, *c, arg);
     }
 }
 
 bool Engine::call(Component& target, MessageId name, const Arg& arg, const GameObject* from) {
-    const Handler* h = target.type_->handler(name);
+    const Handler* h = target.type_info().handler(name);
     if (!h || target.swept_) return false;
     if (!message_allowed(name, *target.object_)) return false;
     const int outer = message_depth_;

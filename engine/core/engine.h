@@ -5,6 +5,7 @@
 // Objects made during a frame get their first frame in the next one.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -78,19 +79,33 @@ public:
     [[nodiscard]] GameObject* find_path(std::string_view path) const;
     // An active object by name, or by path when the name holds '/'.
     [[nodiscard]] GameObject* find(std::string_view name) const;
+    // By type: the engine keeps the components of each type table together, so these look at
+    // the components that can be a T only; the answers are as a walk over every active object in
+    // creation order, and over each object's components in order, would give them.
     template <class T>
     [[nodiscard]] T* find_object_of_type() const {
-        for (const auto& o : objects_)
-            if (o->active_in_hierarchy() && !o->destroy_requested())
-                if (T* t = o->get_component<T>()) return t;
-        return nullptr;
+        T* best = nullptr;
+        for (const TypeList& list : by_type_) {
+            if (list.members.empty() || (!list.mixed && !component_cast<T>(list.members.front()))) continue;
+            for (Component* c : list.members) {
+                if (!findable(*c)) continue;
+                T* t = component_cast<T>(c);
+                if (t && (!best || earlier(*c, *best))) best = t;
+            }
+        }
+        return best;
     }
     template <class T>
     [[nodiscard]] std::vector<T*> find_objects_of_type() const {
         std::vector<T*> out;
-        for (const auto& o : objects_)
-            if (o->active_in_hierarchy() && !o->destroy_requested())
-                for (T* t : o->get_components<T>()) out.push_back(t);
+        for (const TypeList& list : by_type_) {
+            if (list.members.empty() || (!list.mixed && !component_cast<T>(list.members.front()))) continue;
+            for (Component* c : list.members)
+                if (findable(*c))
+                    if (T* t = component_cast<T>(c)) out.push_back(t);
+        }
+        auto before = [](const T* a, const T* b) { return earlier(*a, *b); };
+        if (!std::is_sorted(out.begin(), out.end(), before)) std::sort(out.begin(), out.end(), before);
         return out;
     }
 
@@ -187,6 +202,7 @@ private:
     void run_fixed_steps();
     void run_hook(int hook);
     void refresh_runnable(Component& c);
+    void rebuild_runs(int hook);
     void run_due_work();
     void run_routines();
     void sweep_destroys();
@@ -197,6 +213,8 @@ private:
     [[nodiscard]] bool routine_ready(const RoutineEntry& entry) const;
     void sweep_routines();
     bool message_allowed(MessageId name, const GameObject& target);
+    // A send that is not the common case: each check in turn, then the delivery.
+    [[gnu::noinline]] void send_checked(GameObject& target, MessageId name, const Arg& arg, const GameObject* from);
     // The rest of a send after its checks: the route looked up (first ~0) or the components
     // from `first` on.
     [[gnu::noinline]] void deliver(GameObject& target, MessageId name, const Arg& arg, std::size_t first);
@@ -225,12 +243,40 @@ private:
             HookRange range;
             std::uint32_t begin;
             std::uint32_t end;
+            // Set when the run's components lie one after another in their pool: while none of
+            // them is held back (blocked counts those not runnable), the type's packed loop runs.
+            PackedHookRange packed = nullptr;
+            std::uint32_t stride = 0;
+            int blocked = 0;
         };
         std::vector<HookEntry> entries;
         std::vector<Run> runs;
         bool runs_stale = false;
     };
     HookList hook_lists_[3];
+    // The registered components of each type table (by its number), in registration order;
+    // mixed when some are of a class derived from the table's own without a table of its own.
+    struct TypeList {
+        std::vector<Component*> members;
+        bool mixed = false;
+    };
+    std::vector<TypeList> by_type_;
+    [[nodiscard]] static bool findable(const Component& c) {
+        return !c.destroy_requested_ && c.object_->active_in_hierarchy() && !c.object_->destroy_requested();
+    }
+    // Whether a comes before b in a walk over the objects in creation order and their components.
+    [[nodiscard]] static bool earlier(const Component& a, const Component& b) {
+        if (a.object_ != b.object_) return a.object_->serial_ < b.object_->serial_;
+        return component_place(a) < component_place(b);
+    }
+    [[nodiscard]] static std::size_t component_place(const Component& c);
+    // Each registered component's place in each hook list (kNoSlot: not in it), by its liveness
+    // slot, which it keeps until its memory is given back, after it has left the lists.
+    static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+    struct HookSlots {
+        std::uint32_t at[3] = {kNoSlot, kNoSlot, kNoSlot};
+    };
+    std::vector<HookSlots> hook_slots_;
     // Components waiting for start(). Looked through only in frames after something that can let
     // one start (a new component, an awake, an activation, an enable); swapped with the spare
     // list, both keeping their room, so that the frames in between allocate nothing.
@@ -265,6 +311,7 @@ private:
     alignas(64) int message_cap_;
     int messages_this_frame_ = 0;
     bool cap_reported_ = false;
+    std::uint32_t component_adds_ = 0;  // components registered so far (a send sees whether its handler added any)
     // A send under way. Its argument and where its delivery goes on are kept here too, so that
     // the way back from the handler needs nothing but the depth to find them.
     struct MessageLink {

@@ -158,6 +158,8 @@ void GameObject::refresh_activation(std::vector<GameObject*>& changed) {
     bool now = active_self_ && (!parent_ || parent_->active_in_hierarchy_);
     if (now != active_in_hierarchy_) {
         active_in_hierarchy_ = now;
+        // A route stands for an active object: sends to an inactive one go the full way.
+        forget_routes();
         for (const auto& c : components_) {
             c->object_active_ = now;
             engine_.refresh_runnable(*c);

@@ -30,35 +30,52 @@ NameTable& table() {
 
 }  // namespace
 
+namespace {
+
+// A name written as a literal comes back with the same text at the same address every time:
+// a small cache per thread, keyed by that address, finds it without hashing the text. The
+// text is still compared, so a reused buffer holding another name is looked up afresh.
+struct Cached {
+    const char* data = nullptr;
+    std::size_t size = 0;
+    const std::string* text = nullptr;
+    std::uint32_t index = 0;
+};
+constexpr std::size_t kSlots = 256;
+thread_local Cached cache[kSlots];
+
+// Names are short: a loop compares them faster than a call to the library's memcmp.
+bool same_text(const char* a, const char* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
+[[gnu::noinline]] std::uint32_t intern(std::string_view name, Cached& slot) {
+    NameTable& t = table();
+    std::lock_guard lock(t.mutex);
+    std::uint32_t index;
+    if (auto it = t.ids.find(name); it != t.ids.end()) {
+        index = it->second;
+    } else {
+        index = static_cast<std::uint32_t>(t.names.size());
+        t.names.emplace_back(name);
+        t.ids.emplace(std::string(name), index);
+    }
+    slot = {name.data(), name.size(), &t.names[index], index};
+    return index;
+}
+
+}  // namespace
+
 MessageId::MessageId(std::string_view name) {
-    // A name written as a literal comes back with the same text at the same address every time:
-    // a small cache per thread, keyed by that address, finds it without hashing the text. The
-    // text is still compared, so a reused buffer holding another name is looked up afresh.
-    struct Cached {
-        const char* data = nullptr;
-        std::size_t size = 0;
-        const std::string* text = nullptr;
-        std::uint32_t index = 0;
-    };
-    constexpr std::size_t kSlots = 256;
-    thread_local Cached cache[kSlots];
     Cached& slot = cache[(reinterpret_cast<std::uintptr_t>(name.data()) >> 2) % kSlots];
-    if (slot.data == name.data() && slot.size == name.size() && slot.text && std::string_view(*slot.text) == name)
-        [[likely]] {
+    if (slot.data == name.data() && slot.size == name.size() && slot.text &&
+        same_text(slot.text->data(), name.data(), name.size())) [[likely]] {
         index_ = slot.index;
         return;
     }
-
-    NameTable& t = table();
-    std::lock_guard lock(t.mutex);
-    if (auto it = t.ids.find(name); it != t.ids.end()) {
-        index_ = it->second;
-    } else {
-        index_ = static_cast<std::uint32_t>(t.names.size());
-        t.names.emplace_back(name);
-        t.ids.emplace(std::string(name), index_);
-    }
-    slot = {name.data(), name.size(), &t.names[index_], index_};
+    index_ = intern(name, slot);
 }
 
 const std::string& MessageId::name() const {

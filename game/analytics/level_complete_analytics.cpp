@@ -9,7 +9,7 @@ BV_DEFINE_COMPONENT(level_complete_analytics)
 
 void level_complete_analytics::describe(bv::Describe<level_complete_analytics>& d) {
     d.field("server_script", &level_complete_analytics::server_script);
-    d.message("push_level_complete_data", &level_complete_analytics::push_level_complete_data);
+    d.message<&level_complete_analytics::push_level_complete_data>("push_level_complete_data");
 }
 
 void level_complete_analytics::find_feed() {

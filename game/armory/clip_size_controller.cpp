@@ -20,7 +20,7 @@ void clip_size_controller::describe(bv::Describe<clip_size_controller>& d) {
     d.field("blips", &clip_size_controller::blips);
     d.field("upgrade_prices", &clip_size_controller::upgrade_prices);
     d.field("weapon_name", &clip_size_controller::weapon_name);
-    d.message("show_clip_size", &clip_size_controller::show_clip_size);
+    d.message<&clip_size_controller::show_clip_size>("show_clip_size");
 }
 
 std::string clip_size_controller::key() const { return progress::weapon_stat_key(weapon_number, "clipsize"); }

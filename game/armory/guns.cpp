@@ -18,7 +18,7 @@ void guns::describe(bv::Describe<guns>& d) {
     d.field("max_upgrade_limit", &guns::max_upgrade_limit);
     d.field("weapon_string", &guns::weapon_string);
     d.field("price_text", &guns::price_text);
-    d.message("show_lock", &guns::show_lock);
+    d.message<&guns::show_lock>("show_lock");
 }
 
 void guns::awake() {

@@ -31,8 +31,8 @@ void inventory::describe(bv::Describe<inventory>& d) {
     d.field("percentage", &inventory::percentage);
     d.field("weapon_name", &inventory::weapon_name);
     d.field("next_invent_no", &inventory::next_invent_no);
-    d.message("fill_bar", &inventory::fill_bar);
-    d.message("upgrade_pressed", &inventory::upgrade_pressed);
+    d.message<&inventory::fill_bar>("fill_bar");
+    d.message<&inventory::upgrade_pressed>("upgrade_pressed");
 }
 
 std::string inventory::key() const { return progress::weapon_stat_key(weapon_number, inventory_name); }

@@ -16,9 +16,9 @@ BV_DEFINE_COMPONENT(test_weapon_selection)
 
 void test_weapon_selection::describe(bv::Describe<test_weapon_selection>& d) {
     d.field("weapon_sel_menu", &test_weapon_selection::weapon_sel_menu);
-    d.message("select_weapon_selection", &test_weapon_selection::select_weapon_selection);
-    d.message("load_prev_scene", &test_weapon_selection::load_prev_scene);
-    d.message("next_scene", &test_weapon_selection::next_scene);
+    d.message<&test_weapon_selection::select_weapon_selection>("select_weapon_selection");
+    d.message<&test_weapon_selection::load_prev_scene>("load_prev_scene");
+    d.message<&test_weapon_selection::next_scene>("next_scene");
 }
 
 void test_weapon_selection::start() {

@@ -31,16 +31,16 @@ void weapon_selection::describe(bv::Describe<weapon_selection>& d) {
     d.field("level_sel_panel", &weapon_selection::level_sel_panel);
     d.field("store_panel", &weapon_selection::store_panel);
     d.field("weapon_prices", &weapon_selection::weapon_prices);
-    d.message("show_total_coins", &weapon_selection::show_total_coins);
-    d.message("activate_weapon", &weapon_selection::activate_weapon);
-    d.message("set_game_data_values", &weapon_selection::set_game_data_values);
-    d.message("disable_all", &weapon_selection::disable_all);
-    d.message("next_weapon_btn_click", &weapon_selection::next_weapon_btn_click);
-    d.message("prev_weapon_btn_click", &weapon_selection::prev_weapon_btn_click);
-    d.message("buy_weapon", &weapon_selection::buy_weapon);
-    d.message("next_pressed", &weapon_selection::next_pressed);
-    d.message("back_pressed", &weapon_selection::back_pressed);
-    d.message("rate_us_pressed", &weapon_selection::rate_us_pressed);
+    d.message<&weapon_selection::show_total_coins>("show_total_coins");
+    d.message<&weapon_selection::activate_weapon>("activate_weapon");
+    d.message<&weapon_selection::set_game_data_values>("set_game_data_values");
+    d.message<&weapon_selection::disable_all>("disable_all");
+    d.message<&weapon_selection::next_weapon_btn_click>("next_weapon_btn_click");
+    d.message<&weapon_selection::prev_weapon_btn_click>("prev_weapon_btn_click");
+    d.message<&weapon_selection::buy_weapon>("buy_weapon");
+    d.message<&weapon_selection::next_pressed>("next_pressed");
+    d.message<&weapon_selection::back_pressed>("back_pressed");
+    d.message<&weapon_selection::rate_us_pressed>("rate_us_pressed");
 }
 
 void weapon_selection::on_enable() {

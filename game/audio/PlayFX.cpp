@@ -16,13 +16,13 @@ void PlayFX::describe(bv::Describe<PlayFX>& d) {
     d.field("mission_accomplish", &PlayFX::mission_accomplish);
     d.field("under_heavy_fire", &PlayFX::under_heavy_fire);
     d.field("player_killed", &PlayFX::player_killed);
-    d.message("Click", &PlayFX::Click);
-    d.message("play_request_air_strike", &PlayFX::play_request_air_strike);
-    d.message("play_under_heavy_fire", &PlayFX::play_under_heavy_fire);
-    d.message("play_player_killed_sound", &PlayFX::play_player_killed_sound);
-    d.message("play_air_strike_sound", &PlayFX::play_air_strike_sound);
-    d.message("play_open_fire_sound", &PlayFX::play_open_fire_sound);
-    d.message("play_mission_accomplish_sound", &PlayFX::play_mission_accomplish_sound);
+    d.message<&PlayFX::Click>("Click");
+    d.message<&PlayFX::play_request_air_strike>("play_request_air_strike");
+    d.message<&PlayFX::play_under_heavy_fire>("play_under_heavy_fire");
+    d.message<&PlayFX::play_player_killed_sound>("play_player_killed_sound");
+    d.message<&PlayFX::play_air_strike_sound>("play_air_strike_sound");
+    d.message<&PlayFX::play_open_fire_sound>("play_open_fire_sound");
+    d.message<&PlayFX::play_mission_accomplish_sound>("play_mission_accomplish_sound");
 }
 
 void PlayFX::play(const bv::Asset<bv::AudioClip>& sound, float volume) {

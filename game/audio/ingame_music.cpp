@@ -10,9 +10,9 @@ BV_DEFINE_COMPONENT(ingame_music)
 void ingame_music::describe(bv::Describe<ingame_music>& d) {
     d.field("clip1", &ingame_music::clip1);
     d.field("clip2", &ingame_music::clip2);
-    d.message("decrease_vol", &ingame_music::decrease_vol);
-    d.message("increase_vol", &ingame_music::increase_vol);
-    d.message("change_music", &ingame_music::change_music);
+    d.message<&ingame_music::decrease_vol>("decrease_vol");
+    d.message<&ingame_music::increase_vol>("increase_vol");
+    d.message<&ingame_music::change_music>("change_music");
 }
 
 void ingame_music::start() {

@@ -37,26 +37,26 @@ void interactive_sound_player::describe(bv::Describe<interactive_sound_player>& 
     d.field("is_queued", &I::is_queued);
     d.field("queued_clip", &I::queued_clip);
     d.field("current_clip", &I::current_clip);
-    d.message("play_kill_them_all", &I::play_kill_them_all);
-    d.message("play_you_spotted", &I::play_you_spotted);
-    d.message("play_dont_waste_bullet", &I::play_dont_waste_bullet);
-    d.message("play_golden_shot", &I::play_golden_shot);
-    d.message("play_request_air_support", &I::play_request_air_support);
-    d.message("play_mission_accomplished", &I::play_mission_accomplished);
-    d.message("play_generic_mission_fail", &I::play_generic_mission_fail);
-    d.message("play_tick_at_final", &I::play_tick_at_final);
-    d.message("play_mans_left", &I::play_mans_left);
-    d.message("play_looser", &I::play_looser);
-    d.message("play_open_fire", &I::play_open_fire);
-    d.message("play_random_military_sound", &I::play_random_military_sound);
-    d.message("play_under_heavyfire", &I::play_under_heavyfire);
-    d.message("play_youare_notforjob", &I::play_youare_notforjob);
-    d.message("play_youare_notgood", &I::play_youare_notgood);
-    d.message("play_head_shot", &I::play_head_shot);
-    d.message("play_shoot_for_head", &I::play_shoot_for_head);
-    d.message("play_try_again", &I::play_try_again);
-    d.message("try_some_othertime", &I::try_some_othertime);
-    d.message("breath_sound_fun", &I::breath_sound_fun);
+    d.message<&I::play_kill_them_all>("play_kill_them_all");
+    d.message<&I::play_you_spotted>("play_you_spotted");
+    d.message<&I::play_dont_waste_bullet>("play_dont_waste_bullet");
+    d.message<&I::play_golden_shot>("play_golden_shot");
+    d.message<&I::play_request_air_support>("play_request_air_support");
+    d.message<&I::play_mission_accomplished>("play_mission_accomplished");
+    d.message<&I::play_generic_mission_fail>("play_generic_mission_fail");
+    d.message<&I::play_tick_at_final>("play_tick_at_final");
+    d.message<&I::play_mans_left>("play_mans_left");
+    d.message<&I::play_looser>("play_looser");
+    d.message<&I::play_open_fire>("play_open_fire");
+    d.message<&I::play_random_military_sound>("play_random_military_sound");
+    d.message<&I::play_under_heavyfire>("play_under_heavyfire");
+    d.message<&I::play_youare_notforjob>("play_youare_notforjob");
+    d.message<&I::play_youare_notgood>("play_youare_notgood");
+    d.message<&I::play_head_shot>("play_head_shot");
+    d.message<&I::play_shoot_for_head>("play_shoot_for_head");
+    d.message<&I::play_try_again>("play_try_again");
+    d.message<&I::try_some_othertime>("try_some_othertime");
+    d.message<&I::breath_sound_fun>("breath_sound_fun");
 }
 
 void interactive_sound_player::awake() { game_object().set_tag("interactive_sound"); }

@@ -9,7 +9,7 @@ BV_DEFINE_COMPONENT(play_fx)
 
 void play_fx::describe(bv::Describe<play_fx>& d) {
     d.field("click_sound", &play_fx::click_sound);
-    d.message("play_click_sound", &play_fx::play_click_sound);
+    d.message<&play_fx::play_click_sound>("play_click_sound");
 }
 
 void play_fx::play_click_sound() {

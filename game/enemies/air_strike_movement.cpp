@@ -16,8 +16,8 @@ void air_strike_movement::describe(bv::Describe<air_strike_movement>& d) {
     d.field("final_pos", &air_strike_movement::final_pos);
     d.field("can_move", &air_strike_movement::can_move);
     d.field("call_destruction", &air_strike_movement::call_destruction);
-    d.message("make_runable", &air_strike_movement::make_runable);
-    d.message("destroy_all_enemies", &air_strike_movement::destroy_all_enemies);
+    d.message<&air_strike_movement::make_runable>("make_runable");
+    d.message<&air_strike_movement::destroy_all_enemies>("destroy_all_enemies");
 }
 
 void air_strike_movement::start() {

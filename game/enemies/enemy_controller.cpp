@@ -56,14 +56,14 @@ void enemy_controller::describe(bv::Describe<enemy_controller>& d) {
     d.field("is_paratrooper", &enemy_controller::is_paratrooper);
     d.field("parachute_obj", &enemy_controller::parachute_obj);
     d.field("gameobject_rigid", &enemy_controller::gameobject_rigid);
-    d.message("start_shooting", &enemy_controller::start_shooting);
-    d.message("my_spawn_id", &enemy_controller::my_spawn_id);
-    d.message("damage", &enemy_controller::damage);
-    d.message("damage_is", &enemy_controller::damage_is);
-    d.message("explode", &enemy_controller::explode);
-    d.message("die_with_air_strike", &enemy_controller::die_with_air_strike);
-    d.message("died_actions", &enemy_controller::died_actions);
-    d.message("landing", &enemy_controller::landing);
+    d.message<&enemy_controller::start_shooting>("start_shooting");
+    d.message<&enemy_controller::my_spawn_id>("my_spawn_id");
+    d.message<&enemy_controller::damage>("damage");
+    d.message<&enemy_controller::damage_is>("damage_is");
+    d.message<&enemy_controller::explode>("explode");
+    d.message<&enemy_controller::die_with_air_strike>("die_with_air_strike");
+    d.message<&enemy_controller::died_actions>("died_actions");
+    d.message<&enemy_controller::landing>("landing");
 }
 
 const std::string& enemy_controller::clip(int role) const {

@@ -8,7 +8,7 @@ BV_DEFINE_COMPONENT(enemy_damage_manager)
 
 void enemy_damage_manager::describe(bv::Describe<enemy_damage_manager>& d) {
     d.field("total_health", &enemy_damage_manager::total_health);
-    d.message("damage_is", &enemy_damage_manager::damage_is);
+    d.message<&enemy_damage_manager::damage_is>("damage_is");
 }
 
 void enemy_damage_manager::damage_is(float damage_amount) {

@@ -29,9 +29,9 @@ void enemy_weapon_controller::describe(bv::Describe<enemy_weapon_controller>& d)
     d.field("bullet_pos", &enemy_weapon_controller::bullet_pos);
     d.field("has_rocket", &enemy_weapon_controller::has_rocket);
     d.field("rocket_prefab", &enemy_weapon_controller::rocket_prefab);
-    d.message("start_firing", &enemy_weapon_controller::start_firing);
-    d.message("shoot", &enemy_weapon_controller::shoot);
-    d.message("can_fire_change", &enemy_weapon_controller::can_fire_change);
+    d.message<&enemy_weapon_controller::start_firing>("start_firing");
+    d.message<&enemy_weapon_controller::shoot>("shoot");
+    d.message<&enemy_weapon_controller::can_fire_change>("can_fire_change");
 }
 
 void enemy_weapon_controller::pick_rockets_or_bullets() {

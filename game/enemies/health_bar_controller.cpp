@@ -13,7 +13,7 @@ BV_DEFINE_COMPONENT(health_bar_controller)
 void health_bar_controller::describe(bv::Describe<health_bar_controller>& d) {
     d.field("fg_image_bar", &health_bar_controller::fg_image_bar);
     d.field("fg_object", &health_bar_controller::fg_object);
-    d.message("change_health", &health_bar_controller::change_health);
+    d.message<&health_bar_controller::change_health>("change_health");
 }
 
 void health_bar_controller::awake() { fg_image_bar = get_component<bv::Image>(); }

@@ -35,10 +35,10 @@ void move_btmlinear_pts::describe(bv::Describe<move_btmlinear_pts>& d) {
     d.field("current_target_pos", &move_btmlinear_pts::current_target_pos);
     d.field("should_repeat", &move_btmlinear_pts::should_repeat);
     d.field("is_reached", &move_btmlinear_pts::is_reached);
-    d.message("play_anim", &move_btmlinear_pts::play_anim);
-    d.message("next_pt", &move_btmlinear_pts::next_pt);
-    d.message("start_from_nearest", &move_btmlinear_pts::start_from_nearest);
-    d.message("wait_for_anim", &move_btmlinear_pts::wait_for_anim);
+    d.message<&move_btmlinear_pts::play_anim>("play_anim");
+    d.message<&move_btmlinear_pts::next_pt>("next_pt");
+    d.message<&move_btmlinear_pts::start_from_nearest>("start_from_nearest");
+    d.message<&move_btmlinear_pts::wait_for_anim>("wait_for_anim");
 }
 
 void move_btmlinear_pts::start() {

@@ -24,10 +24,10 @@ void player_damage_controller::describe(bv::Describe<player_damage_controller>& 
     d.field("level_no", &player_damage_controller::level_no);
     d.field("healed_time", &player_damage_controller::healed_time);
     d.field("damage_shower_texture", &player_damage_controller::damage_shower_texture);
-    d.message("make_damage", &player_damage_controller::make_damage);
-    d.message("use_medic_kit", &player_damage_controller::use_medic_kit);
-    d.message("show_damage", &player_damage_controller::show_damage);
-    d.message("healed", &player_damage_controller::healed);
+    d.message<&player_damage_controller::make_damage>("make_damage");
+    d.message<&player_damage_controller::use_medic_kit>("use_medic_kit");
+    d.message<&player_damage_controller::show_damage>("show_damage");
+    d.message<&player_damage_controller::healed>("healed");
 }
 
 float player_damage_controller::healed_time_of_level(int level) {

@@ -7,7 +7,7 @@ namespace game {
 BV_DEFINE_COMPONENT(test_enemy_script)
 
 void test_enemy_script::describe(bv::Describe<test_enemy_script>& d) {
-    d.message("damage", &test_enemy_script::damage);
+    d.message<&test_enemy_script::damage>("damage");
 }
 
 void test_enemy_script::damage(int) { bv::log_info("I got damage"); }

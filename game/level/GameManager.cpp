@@ -20,11 +20,11 @@ void GameManager::describe(bv::Describe<GameManager>& d) {
     d.field("max_heli", &GameManager::max_heli);
     d.field("game_end_called", &GameManager::game_end_called);
     d.field("is_game_status", &GameManager::is_game_status);
-    d.message("call_game_end", &GameManager::call_game_end);
-    d.message("player_dead", &GameManager::player_dead);
-    d.message("game_lost_called", &GameManager::game_lost_called);
-    d.message("game_win_called", &GameManager::game_win_called);
-    d.message("send_msg_for_game_end", &GameManager::send_msg_for_game_end);
+    d.message<&GameManager::call_game_end>("call_game_end");
+    d.message<&GameManager::player_dead>("player_dead");
+    d.message<&GameManager::game_lost_called>("game_lost_called");
+    d.message<&GameManager::game_win_called>("game_win_called");
+    d.message<&GameManager::send_msg_for_game_end>("send_msg_for_game_end");
 }
 
 void GameManager::start() {

@@ -22,7 +22,7 @@ void env_start_meta::describe(bv::Describe<env_start_meta>& d) {
     d.field("fog_value", &env_start_meta::fog_value);
     d.field("dir_light", &env_start_meta::dir_light);
     d.field("applied_index", &env_start_meta::applied_index);
-    d.message("fog_settings", &env_start_meta::fog_settings);
+    d.message<&env_start_meta::fog_settings>("fog_settings");
 }
 
 void env_start_meta::start() {

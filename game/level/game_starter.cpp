@@ -50,12 +50,12 @@ void game_starter::describe(bv::Describe<game_starter>& d) {
     d.field("more_then_ring_no_text", &game_starter::more_then_ring_no_text);
     d.field("remaining_time", &game_starter::remaining_time);
     d.field("ads_obj", &game_starter::ads_obj);
-    d.message("start_the_game", &game_starter::start_the_game);
-    d.message("set_mission_desc_values", &game_starter::set_mission_desc_values);
-    d.message("Show_Banner", &game_starter::Show_Banner);
-    d.message("Hide_Banner", &game_starter::Hide_Banner);
-    d.message("show_ad_without_date_checker", &game_starter::show_ad_without_date_checker);
-    d.message("show_ad_with_date_checker", &game_starter::show_ad_with_date_checker);
+    d.message<&game_starter::start_the_game>("start_the_game");
+    d.message<&game_starter::set_mission_desc_values>("set_mission_desc_values");
+    d.message<&game_starter::Show_Banner>("Show_Banner");
+    d.message<&game_starter::Hide_Banner>("Hide_Banner");
+    d.message<&game_starter::show_ad_without_date_checker>("show_ad_without_date_checker");
+    d.message<&game_starter::show_ad_with_date_checker>("show_ad_with_date_checker");
 }
 
 void game_starter::find_gui() {

@@ -36,8 +36,8 @@ void level_success::describe(bv::Describe<level_success>& d) {
     d.field("ticks", &level_success::ticks);
     d.field("btns_to_activate", &level_success::btns_to_activate);
     d.field("level_no", &level_success::level_no);
-    d.message("set_stars", &level_success::set_stars);
-    d.message("mark_the_ticks", &level_success::mark_the_ticks);
+    d.message<&level_success::set_stars>("set_stars");
+    d.message<&level_success::mark_the_ticks>("mark_the_ticks");
 }
 
 void level_success::start() {

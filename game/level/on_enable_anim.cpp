@@ -21,7 +21,7 @@ void on_enable_anim::describe(bv::Describe<on_enable_anim>& d) {
     d.field("anim", &on_enable_anim::anim);
     d.field("anim_name", &on_enable_anim::anim_name);
     d.field("text_mesh", &on_enable_anim::text_mesh);
-    d.message("set_text", &on_enable_anim::set_text);
+    d.message<&on_enable_anim::set_text>("set_text");
 }
 
 void on_enable_anim::awake() {

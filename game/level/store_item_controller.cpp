@@ -17,12 +17,12 @@ void store_item_controller::describe(bv::Describe<store_item_controller>& d) {
     d.field("medic_pack_count", &store_item_controller::medic_pack_count);
     d.field("shield_count", &store_item_controller::shield_count);
     d.field("jet", &store_item_controller::jet);
-    d.message("set_player_prefs", &store_item_controller::set_player_prefs);
-    d.message("calculate_variable_values", &store_item_controller::calculate_variable_values);
-    d.message("set_gui_values", &store_item_controller::set_gui_values);
-    d.message("bombard_enemies", &store_item_controller::bombard_enemies);
-    d.message("consume_air_strike", &store_item_controller::consume_air_strike);
-    d.message("use_medic_kit", &store_item_controller::use_medic_kit);
+    d.message<&store_item_controller::set_player_prefs>("set_player_prefs");
+    d.message<&store_item_controller::calculate_variable_values>("calculate_variable_values");
+    d.message<&store_item_controller::set_gui_values>("set_gui_values");
+    d.message<&store_item_controller::bombard_enemies>("bombard_enemies");
+    d.message<&store_item_controller::consume_air_strike>("consume_air_strike");
+    d.message<&store_item_controller::use_medic_kit>("use_medic_kit");
 }
 
 void store_item_controller::awake() { set_player_prefs(); }

@@ -15,8 +15,8 @@ void time_controller::describe(bv::Describe<time_controller>& d) {
     d.field("gui_script", &time_controller::gui_script);
     d.field("env_meta_script", &time_controller::env_meta_script);
     d.field("time_change_at", &time_controller::time_change_at);
-    d.message("add_time", &time_controller::add_time);
-    d.message("time_finished", &time_controller::time_finished);
+    d.message<&time_controller::add_time>("add_time");
+    d.message<&time_controller::time_finished>("time_finished");
 }
 
 void time_controller::start() {

@@ -33,7 +33,7 @@ void Language_Changer_Manager::describe(bv::Describe<Language_Changer_Manager>& 
     d.field("Current_Language_Number", &Language_Changer_Manager::Current_Language_Number);
     d.field("lang_dictionary", &Language_Changer_Manager::lang_dictionary);
     d.field("key_text_dictionary", &Language_Changer_Manager::key_text_dictionary);
-    d.message("language_has_been_changed", &Language_Changer_Manager::language_has_been_changed);
+    d.message<&Language_Changer_Manager::language_has_been_changed>("language_has_been_changed");
 }
 
 std::string shape_for_language(const std::string& text, int language) {

@@ -24,10 +24,10 @@ void Share::describe(bv::Describe<Share>& d) {
     d.static_field("unityClass", &Share::unityClass);
     d.static_field("currActivity", &Share::currActivity);
     d.field("notice", &Share::notice);
-    d.message("share_game", &Share::share_game);
-    d.message("CallShare", static_cast<void (Share::*)()>(&Share::CallShare));
-    d.message("go_to_portrait", &Share::go_to_portrait);
-    d.message("hide_notice", &Share::hide_notice);
+    d.message<&Share::share_game>("share_game");
+    d.message<static_cast<void (Share::*)()>(&Share::CallShare)>("CallShare");
+    d.message<&Share::go_to_portrait>("go_to_portrait");
+    d.message<&Share::hide_notice>("hide_notice");
 }
 
 void Share::start() {

@@ -19,7 +19,7 @@ void language_changer::describe(bv::Describe<language_changer>& d) {
     d.field("textures", &language_changer::textures);
     d.field("my_image", &language_changer::my_image);
     d.field("my_text", &language_changer::my_text);
-    d.message("change_runtime", &language_changer::change_runtime);
+    d.message<&language_changer::change_runtime>("change_runtime");
 }
 
 void language_changer::awake() {

@@ -29,10 +29,10 @@ void loading_text::describe(bv::Describe<loading_text>& d) {
     d.field("loaded", &loading_text::loaded);
     d.field("next_pressed", &loading_text::next_pressed);
     d.field("counter", &loading_text::counter);
-    d.message("start_loading", &loading_text::start_loading);
-    d.message("start_loading_loaded", &loading_text::start_loading_loaded);
-    d.message("onlick_next_pressed", &loading_text::onlick_next_pressed);
-    d.message("assign_string", &loading_text::assign_string);
+    d.message<&loading_text::start_loading>("start_loading");
+    d.message<&loading_text::start_loading_loaded>("start_loading_loaded");
+    d.message<&loading_text::onlick_next_pressed>("onlick_next_pressed");
+    d.message<&loading_text::assign_string>("assign_string");
 }
 
 void loading_text::on_enable() {

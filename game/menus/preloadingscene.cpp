@@ -26,9 +26,9 @@ void preloadingscene::describe(bv::Describe<preloadingscene>& d) {
     d.field("dialog", &preloadingscene::dialog);
     d.field("date_checker", &preloadingscene::date_checker);
     d.field("default_coins", &preloadingscene::default_coins);
-    d.message("yes_consent", &preloadingscene::yes_consent);
-    d.message("now_start", &preloadingscene::now_start);
-    d.message("start_loading", &preloadingscene::start_loading);
+    d.message<&preloadingscene::yes_consent>("yes_consent");
+    d.message<&preloadingscene::now_start>("now_start");
+    d.message<&preloadingscene::start_loading>("start_loading");
 }
 
 void preloadingscene::awake() {

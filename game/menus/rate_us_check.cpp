@@ -21,8 +21,8 @@ void rate_us_check::describe(bv::Describe<rate_us_check>& d) {
     d.field("icon", &rate_us_check::icon);
     d.field("rate_us", &rate_us_check::rate_us);
     d.field("more_Games", &rate_us_check::more_Games);
-    d.message("Do_Rate_Us_Things", &rate_us_check::Do_Rate_Us_Things);
-    d.message("call_listner", &rate_us_check::call_listner);
+    d.message<&rate_us_check::Do_Rate_Us_Things>("Do_Rate_Us_Things");
+    d.message<&rate_us_check::call_listner>("call_listner");
 }
 
 void rate_us_check::on_enable() { Do_Rate_Us_Things(); }

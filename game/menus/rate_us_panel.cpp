@@ -17,10 +17,10 @@ BV_DEFINE_COMPONENT(rate_us_panel)
 
 void rate_us_panel::describe(bv::Describe<rate_us_panel>& d) {
     d.static_field("is_rate_us", &rate_us_panel::is_rate_us);
-    d.message("rate_us_pressed", &rate_us_panel::rate_us_pressed);
-    d.message("rate_us_ingame_pressed", &rate_us_panel::rate_us_ingame_pressed);
-    d.message("close_ingame_pressed", &rate_us_panel::close_ingame_pressed);
-    d.message("close_main_menu_pressed", &rate_us_panel::close_main_menu_pressed);
+    d.message<&rate_us_panel::rate_us_pressed>("rate_us_pressed");
+    d.message<&rate_us_panel::rate_us_ingame_pressed>("rate_us_ingame_pressed");
+    d.message<&rate_us_panel::close_ingame_pressed>("close_ingame_pressed");
+    d.message<&rate_us_panel::close_main_menu_pressed>("close_main_menu_pressed");
 }
 
 void rate_us_panel::on_enable() { is_rate_us = true; }

@@ -15,8 +15,8 @@ BV_DEFINE_COMPONENT(sensitivity_value)
 
 void sensitivity_value::describe(bv::Describe<sensitivity_value>& d) {
     d.field("sen_slider", &sensitivity_value::sen_slider);
-    d.message("set_value", &sensitivity_value::set_value);
-    d.message("on_slider_change", &sensitivity_value::on_slider_change);
+    d.message<&sensitivity_value::set_value>("set_value");
+    d.message<&sensitivity_value::on_slider_change>("on_slider_change");
 }
 
 float usable_sensitivity(float stored) {

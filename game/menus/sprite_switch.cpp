@@ -18,8 +18,8 @@ void sprite_switch::describe(bv::Describe<sprite_switch>& d) {
     d.field("text", &sprite_switch::text);
     d.field("spriteRenderer", &sprite_switch::spriteRenderer);
     d.field("setting", &sprite_switch::setting);
-    d.message("sprite_swap", &sprite_switch::sprite_swap);
-    d.message("sprite_swap2", &sprite_switch::sprite_swap2);
+    d.message<&sprite_switch::sprite_swap>("sprite_swap");
+    d.message<&sprite_switch::sprite_swap2>("sprite_swap2");
 }
 
 void sprite_switch::start() {

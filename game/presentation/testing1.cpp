@@ -15,8 +15,8 @@ void testing1::describe(bv::Describe<testing1>& d) {
     d.field("start", &testing1::start_pos);
     d.field("end", &testing1::end_pos);
     d.field("can_vibrate", &testing1::can_vibrate);
-    d.message("allow_vibrate", &testing1::allow_vibrate);
-    d.message("disallow_vib", &testing1::disallow_vib);
+    d.message<&testing1::allow_vibrate>("allow_vibrate");
+    d.message<&testing1::disallow_vib>("disallow_vib");
 }
 
 void testing1::start() {

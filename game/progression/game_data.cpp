@@ -11,7 +11,7 @@ void game_data::describe(bv::Describe<game_data>& d) {
     d.field("ist_clip_size", &game_data::ist_clip_size);
     d.field("ist_damage", &game_data::ist_damage);
     d.field("zoom", &game_data::zoom);
-    d.message("set_ist_weapon_no", &game_data::set_ist_weapon_no);
+    d.message<&game_data::set_ist_weapon_no>("set_ist_weapon_no");
     register_instance_static();
 }
 

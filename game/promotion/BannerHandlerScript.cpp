@@ -14,7 +14,7 @@ BV_DEFINE_COMPONENT(BannerHandlerScript)
 void BannerHandlerScript::describe(bv::Describe<BannerHandlerScript>& d) {
     d.field("hideOnThisPanel", &BannerHandlerScript::hideOnThisPanel);
     d.field("banner_script", &BannerHandlerScript::banner_script);
-    d.message("SendBannerCall", &BannerHandlerScript::SendBannerCall);
+    d.message<&BannerHandlerScript::SendBannerCall>("SendBannerCall");
 }
 
 namespace {

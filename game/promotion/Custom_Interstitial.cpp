@@ -21,10 +21,10 @@ void Custom_Interstitial::describe(bv::Describe<Custom_Interstitial>& d) {
     d.field("links", &Custom_Interstitial::links);
     d.field("server_obj", &Custom_Interstitial::server_obj);
     d.field("random_number_for_links", &Custom_Interstitial::random_number_for_links);
-    d.message("Show_Custom_Interstitial", &Custom_Interstitial::Show_Custom_Interstitial);
-    d.message("open_game", &Custom_Interstitial::open_game);
-    d.message("open_privacy", &Custom_Interstitial::open_privacy);
-    d.message("close_btn", &Custom_Interstitial::close_btn);
+    d.message<&Custom_Interstitial::Show_Custom_Interstitial>("Show_Custom_Interstitial");
+    d.message<&Custom_Interstitial::open_game>("open_game");
+    d.message<&Custom_Interstitial::open_privacy>("open_privacy");
+    d.message<&Custom_Interstitial::close_btn>("close_btn");
 }
 
 void Custom_Interstitial::start() {

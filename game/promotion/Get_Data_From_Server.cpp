@@ -77,9 +77,9 @@ void Get_Data_From_Server::describe(bv::Describe<Get_Data_From_Server>& d) {
     d.field("native_images", &Get_Data_From_Server::native_images);
     d.field("account_name_is", &Get_Data_From_Server::account_name_is);
     d.field("inst_pictures_in_flight", &Get_Data_From_Server::inst_pictures_in_flight);
-    d.message("check_more_inst_images", &Get_Data_From_Server::check_more_inst_images);
-    d.message("check_more_native_images", &Get_Data_From_Server::check_more_native_images);
-    d.message("reassign_string", &Get_Data_From_Server::reassign_string);
+    d.message<&Get_Data_From_Server::check_more_inst_images>("check_more_inst_images");
+    d.message<&Get_Data_From_Server::check_more_native_images>("check_more_native_images");
+    d.message<&Get_Data_From_Server::reassign_string>("reassign_string");
 }
 
 void Get_Data_From_Server::awake() {

@@ -12,7 +12,7 @@ BV_DEFINE_COMPONENT(Top_new_games)
 
 void Top_new_games::describe(bv::Describe<Top_new_games>& d) {
     d.field("ads_obj", &Top_new_games::ads_obj);
-    d.message("open_top_new_game", &Top_new_games::open_top_new_game);
+    d.message<&Top_new_games::open_top_new_game>("open_top_new_game");
 }
 
 void Top_new_games::start() {

@@ -13,7 +13,7 @@ void can_enable::describe(bv::Describe<can_enable>& d) {
     d.field("is_language_changer_button", &can_enable::is_language_changer_button);
     d.field("can_show_without_date", &can_enable::can_show_without_date);
     d.field("is_remove_button", &can_enable::is_remove_button);
-    d.message("disable_obj", &can_enable::disable_obj);
+    d.message<&can_enable::disable_obj>("disable_obj");
 }
 
 void can_enable::on_enable() {

@@ -17,9 +17,9 @@ BV_DEFINE_COMPONENT(coin_pack_seller)
 void coin_pack_seller::describe(bv::Describe<coin_pack_seller>& d) {
     d.field("products", &coin_pack_seller::products);
     d.field("pack_coins", &coin_pack_seller::pack_coins);
-    d.message("buy_cash_pack_1", &coin_pack_seller::buy_cash_pack_1);
-    d.message("buy_cash_pack_2", &coin_pack_seller::buy_cash_pack_2);
-    d.message("buy_cash_pack_3", &coin_pack_seller::buy_cash_pack_3);
+    d.message<&coin_pack_seller::buy_cash_pack_1>("buy_cash_pack_1");
+    d.message<&coin_pack_seller::buy_cash_pack_2>("buy_cash_pack_2");
+    d.message<&coin_pack_seller::buy_cash_pack_3>("buy_cash_pack_3");
 }
 
 void coin_pack_seller::buy_cash_pack_1() { buy_pack(1); }

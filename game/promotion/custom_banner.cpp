@@ -16,10 +16,10 @@ BV_DEFINE_COMPONENT(custom_banner)
 void custom_banner::describe(bv::Describe<custom_banner>& d) {
     d.field("banners", &custom_banner::banners);
     d.field("ads_Object", &custom_banner::ads_Object);
-    d.message("on_btn_banner", &custom_banner::on_btn_banner);
-    d.message("close_btn_banner", &custom_banner::close_btn_banner);
-    d.message("more_game_pressed_1", &custom_banner::more_game_pressed_1);
-    d.message("open_link", &custom_banner::open_link);
+    d.message<&custom_banner::on_btn_banner>("on_btn_banner");
+    d.message<&custom_banner::close_btn_banner>("close_btn_banner");
+    d.message<&custom_banner::more_game_pressed_1>("more_game_pressed_1");
+    d.message<&custom_banner::open_link>("open_link");
 }
 
 void custom_banner::on_enable() {

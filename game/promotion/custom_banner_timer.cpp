@@ -23,9 +23,9 @@ void custom_banner_timer::describe(bv::Describe<custom_banner_timer>& d) {
     d.field("games_links", &custom_banner_timer::games_links);
     d.field("rand", &custom_banner_timer::rand);
     d.field("server_script", &custom_banner_timer::server_script);
-    d.message("on_btn_banner", &custom_banner_timer::on_btn_banner);
-    d.message("close_btn_banner", &custom_banner_timer::close_btn_banner);
-    d.message("open_link", &custom_banner_timer::open_link);
+    d.message<&custom_banner_timer::on_btn_banner>("on_btn_banner");
+    d.message<&custom_banner_timer::close_btn_banner>("close_btn_banner");
+    d.message<&custom_banner_timer::open_link>("open_link");
 }
 
 namespace {

@@ -33,7 +33,7 @@ void links::describe(bv::Describe<links>& d) {
     d.static_field("more_games_link1", &links::more_games_link1);
     d.static_field("privacy_link", &links::privacy_link);
     d.static_field("fb_link", &links::fb_link);
-    d.message("select_links", &links::select_links);
+    d.message<&links::select_links>("select_links");
 }
 
 void links::awake() {

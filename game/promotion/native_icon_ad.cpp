@@ -22,8 +22,8 @@ void native_icon_ad::describe(bv::Describe<native_icon_ad>& d) {
     d.field("games_links", &native_icon_ad::games_links);
     d.field("server_script", &native_icon_ad::server_script);
     d.field("rand", &native_icon_ad::rand);
-    d.message("open_link", &native_icon_ad::open_link);
-    d.message("open_sponsored_link", &native_icon_ad::open_sponsored_link);
+    d.message<&native_icon_ad::open_link>("open_link");
+    d.message<&native_icon_ad::open_sponsored_link>("open_sponsored_link");
 }
 
 void native_icon_ad::on_enable() {

@@ -12,7 +12,7 @@ namespace game {
 
 BV_DEFINE_COMPONENT(open_adv_games)
 
-void open_adv_games::describe(bv::Describe<open_adv_games>& d) { d.message("open_link", &open_adv_games::open_link); }
+void open_adv_games::describe(bv::Describe<open_adv_games>& d) { d.message<&open_adv_games::open_link>("open_link"); }
 
 namespace {
 bool is_number(const std::string& s) {

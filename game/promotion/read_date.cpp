@@ -21,8 +21,8 @@ void read_date::describe(bv::Describe<read_date>& d) {
     d.field("expected_date", &read_date::expected_date);
     d.field("expected_month", &read_date::expected_month);
     d.field("expected_year", &read_date::expected_year);
-    d.message("Check_For_Release", &read_date::Check_For_Release);
-    d.message("set_release_year", &read_date::set_release_year);
+    d.message<&read_date::Check_For_Release>("Check_For_Release");
+    d.message<&read_date::set_release_year>("set_release_year");
 }
 
 bool country_held_back(bv::Engine& engine) {

@@ -68,7 +68,7 @@ void remote_more_games::describe(bv::Describe<remote_more_games>& d) {
     d.field("account_string", &remote_more_games::account_string);
     d.field("can_fetch_url", &remote_more_games::can_fetch_url);
     d.field("once_in_life", &remote_more_games::once_in_life);
-    d.message("fetch", &remote_more_games::fetch);
+    d.message<&remote_more_games::fetch>("fetch");
 }
 
 void remote_more_games::awake() {
@@ -124,7 +124,7 @@ void remote_more_games_global::describe(bv::Describe<remote_more_games_global>& 
     d.field("account_name_is", &remote_more_games_global::account_name_is);
     d.field("serverUrl", &remote_more_games_global::serverUrl);
     d.field("account_string", &remote_more_games_global::account_string);
-    d.message("fetch", &remote_more_games_global::fetch);
+    d.message<&remote_more_games_global::fetch>("fetch");
 }
 
 void remote_more_games_global::on_enable() {

@@ -25,8 +25,8 @@ void reward_video_interface::describe(bv::Describe<reward_video_interface>& d) {
     d.field("coins_text", &reward_video_interface::coins_text);
     d.field("ingameGUI_script", &reward_video_interface::ingameGUI_script);
     d.field("reward_pending", &reward_video_interface::reward_pending);
-    d.message("double_coins_pressed", &reward_video_interface::double_coins_pressed);
-    d.message("panel_close_button", &reward_video_interface::panel_close_button);
+    d.message<&reward_video_interface::double_coins_pressed>("double_coins_pressed");
+    d.message<&reward_video_interface::panel_close_button>("panel_close_button");
 }
 
 void reward_video_interface::show_when_ready() {

@@ -13,8 +13,8 @@ BV_DEFINE_COMPONENT(test)
 
 void test::describe(bv::Describe<test>& d) {
     d.field("zoom_level_text", &test::zoom_level_text);
-    d.message("onlick_more_games", &test::onlick_more_games);
-    d.message("onlick_remote_games", &test::onlick_remote_games);
+    d.message<&test::onlick_more_games>("onlick_more_games");
+    d.message<&test::onlick_remote_games>("onlick_remote_games");
 }
 
 void test::start() {

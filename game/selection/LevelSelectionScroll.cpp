@@ -29,7 +29,7 @@ void LevelSelectionScroll::describe(bv::Describe<LevelSelectionScroll>& d) {
     d.field("InitalPos", &LevelSelectionScroll::InitalPos);
     d.field("DestPos", &LevelSelectionScroll::DestPos);
     d.field("time_Fac", &LevelSelectionScroll::time_Fac);
-    d.message("StartDrag", &LevelSelectionScroll::StartDrag);
+    d.message<&LevelSelectionScroll::StartDrag>("StartDrag");
 }
 
 namespace {

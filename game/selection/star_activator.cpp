@@ -10,7 +10,7 @@ BV_DEFINE_COMPONENT(star_activator)
 
 void star_activator::describe(bv::Describe<star_activator>& d) {
     d.field("stars", &star_activator::stars);
-    d.message("activate_stars", &star_activator::activate_stars);
+    d.message<&star_activator::activate_stars>("activate_stars");
 }
 
 void star_activator::activate_stars(int max_stars) {

@@ -22,11 +22,11 @@ void nec_selection::describe(bv::Describe<nec_selection>& d) {
     d.field("pack_three_price", &nec_selection::pack_three_price);
     d.field("prev_panel", &nec_selection::prev_panel);
     d.field("ads_obj", &nec_selection::ads_obj);
-    d.message("set_prev_panel", &nec_selection::set_prev_panel);
-    d.message("buy_coins_pack_one", &nec_selection::buy_coins_pack_one);
-    d.message("buy_coins_pack_two", &nec_selection::buy_coins_pack_two);
-    d.message("buy_coins_pack_three", &nec_selection::buy_coins_pack_three);
-    d.message("ok_pressed", &nec_selection::ok_pressed);
+    d.message<&nec_selection::set_prev_panel>("set_prev_panel");
+    d.message<&nec_selection::buy_coins_pack_one>("buy_coins_pack_one");
+    d.message<&nec_selection::buy_coins_pack_two>("buy_coins_pack_two");
+    d.message<&nec_selection::buy_coins_pack_three>("buy_coins_pack_three");
+    d.message<&nec_selection::ok_pressed>("ok_pressed");
 }
 
 void nec_selection::awake() { show_packs(); }

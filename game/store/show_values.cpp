@@ -22,7 +22,7 @@ void show_values::describe(bv::Describe<show_values>& d) {
     d.field("airstrike", &show_values::airstrike);
     d.field("text", &show_values::text);
     d.field("total_str", &show_values::total_str);
-    d.message("show", &show_values::show);
+    d.message<&show_values::show>("show");
 }
 
 int show_values::star_total(const bv::Settings& settings, int levels) {

@@ -35,16 +35,16 @@ void store_selection::describe(bv::Describe<store_selection>& d) {
     d.field("_buy_btn_Active", &store_selection::_buy_btn_Active);
     d.field("items_btn_Active", &store_selection::items_btn_Active);
     d.field("prev_panel", &store_selection::prev_panel);
-    d.message("set_prev_panel", &store_selection::set_prev_panel);
-    d.message("buy_medic_pack", &store_selection::buy_medic_pack);
-    d.message("buy_air_strike_pack", &store_selection::buy_air_strike_pack);
-    d.message("buy_armour_pack", &store_selection::buy_armour_pack);
-    d.message("panel_actives_btns", &store_selection::panel_actives_btns);
-    d.message("Buy_btn_active_call", &store_selection::Buy_btn_active_call);
-    d.message("play_btn_pressed", &store_selection::play_btn_pressed);
-    d.message("back_pressed", &store_selection::back_pressed);
-    d.message("get_count_of_items", &store_selection::get_count_of_items);
-    d.message("set_player_prefs", &store_selection::set_player_prefs);
+    d.message<&store_selection::set_prev_panel>("set_prev_panel");
+    d.message<&store_selection::buy_medic_pack>("buy_medic_pack");
+    d.message<&store_selection::buy_air_strike_pack>("buy_air_strike_pack");
+    d.message<&store_selection::buy_armour_pack>("buy_armour_pack");
+    d.message<&store_selection::panel_actives_btns>("panel_actives_btns");
+    d.message<&store_selection::Buy_btn_active_call>("Buy_btn_active_call");
+    d.message<&store_selection::play_btn_pressed>("play_btn_pressed");
+    d.message<&store_selection::back_pressed>("back_pressed");
+    d.message<&store_selection::get_count_of_items>("get_count_of_items");
+    d.message<&store_selection::set_player_prefs>("set_player_prefs");
 }
 
 namespace {

@@ -10,7 +10,7 @@ BV_DEFINE_COMPONENT(hint_mover)
 void hint_mover::describe(bv::Describe<hint_mover>& d) {
     d.field("enemy_player", &hint_mover::enemy_player);
     d.field("speed", &hint_mover::speed);
-    d.message("get_enemy_obj", &hint_mover::get_enemy_obj);
+    d.message<&hint_mover::get_enemy_obj>("get_enemy_obj");
 }
 
 void hint_mover::get_enemy_obj(bv::GameObject* enemy) { enemy_player = enemy; }

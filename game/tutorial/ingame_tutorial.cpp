@@ -17,15 +17,15 @@ void ingame_tutorial::describe(bv::Describe<ingame_tutorial>& d) {
     d.field("stablizer", &ingame_tutorial::stablizer);
     d.field("aim", &ingame_tutorial::aim);
     d.field("shoot", &ingame_tutorial::shoot);
-    d.message("total_bullets_tut", &ingame_tutorial::total_bullets_tut);
-    d.message("time_tut", &ingame_tutorial::time_tut);
-    d.message("score_tut", &ingame_tutorial::score_tut);
+    d.message<&ingame_tutorial::total_bullets_tut>("total_bullets_tut");
+    d.message<&ingame_tutorial::time_tut>("time_tut");
+    d.message<&ingame_tutorial::score_tut>("score_tut");
     // "auto" is a C++ keyword; the operation keeps its name for the content.
-    d.message("auto", &ingame_tutorial::auto_);
-    d.message("stablizer_tut", &ingame_tutorial::stablizer_tut);
-    d.message("aim_tut", &ingame_tutorial::aim_tut);
-    d.message("aim_tut_com", &ingame_tutorial::aim_tut_com);
-    d.message("shoot_tut_com", &ingame_tutorial::shoot_tut_com);
+    d.message<&ingame_tutorial::auto_>("auto");
+    d.message<&ingame_tutorial::stablizer_tut>("stablizer_tut");
+    d.message<&ingame_tutorial::aim_tut>("aim_tut");
+    d.message<&ingame_tutorial::aim_tut_com>("aim_tut_com");
+    d.message<&ingame_tutorial::shoot_tut_com>("shoot_tut_com");
 }
 
 void ingame_tutorial::start() {

@@ -15,9 +15,9 @@ void tut_manager::describe(bv::Describe<tut_manager>& d) {
     d.field("circle_tex", &tut_manager::circle_tex);
     d.field("circle_texR", &tut_manager::circle_texR);
     d.field("enemy_hint_obj", &tut_manager::enemy_hint_obj);
-    d.message("custom_start", &tut_manager::custom_start);
-    d.message("send_hint_effect", &tut_manager::send_hint_effect);
-    d.message("stop_help", &tut_manager::stop_help);
+    d.message<&tut_manager::custom_start>("custom_start");
+    d.message<&tut_manager::send_hint_effect>("send_hint_effect");
+    d.message<&tut_manager::stop_help>("stop_help");
 }
 
 void tut_manager::custom_start() {

@@ -26,9 +26,9 @@ void Damage::describe(bv::Describe<Damage>& d) {
     d.field("TimeActive", &Damage::TimeActive);
     d.field("timetemp", &Damage::timetemp);
     d.field("is_rocket", &Damage::is_rocket);
-    d.message("Active", &Damage::Active);
-    d.message("show_explosion", &Damage::show_explosion);
-    d.message("ExplosionDamage", &Damage::ExplosionDamage);
+    d.message<&Damage::Active>("Active");
+    d.message<&Damage::show_explosion>("show_explosion");
+    d.message<&Damage::ExplosionDamage>("ExplosionDamage");
 }
 
 void Damage::start() {

@@ -14,8 +14,8 @@ void DamageManager::describe(bv::Describe<DamageManager>& d) {
     d.field("HitSound", &DamageManager::HitSound);
     d.field("Effect", &DamageManager::Effect);
     d.field("HP", &DamageManager::HP);
-    d.message("ApplyDamage", &DamageManager::ApplyDamage);
-    d.message("Dead", &DamageManager::Dead);
+    d.message<&DamageManager::ApplyDamage>("ApplyDamage");
+    d.message<&DamageManager::Dead>("Dead");
 }
 
 void DamageManager::start() {

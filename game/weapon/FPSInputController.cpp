@@ -20,9 +20,9 @@ void FPSInputController::describe(bv::Describe<FPSInputController>& d) {
     d.field("native_height", &FPSInputController::native_height);
     d.field("rx", &FPSInputController::rx);
     d.field("ry", &FPSInputController::ry);
-    d.message("shoot_pressed", &FPSInputController::shoot_pressed);
-    d.message("zoom_pressed", &FPSInputController::zoom_pressed);
-    d.message("finish_zoom", &FPSInputController::finish_zoom);
+    d.message<&FPSInputController::shoot_pressed>("shoot_pressed");
+    d.message<&FPSInputController::zoom_pressed>("zoom_pressed");
+    d.message<&FPSInputController::finish_zoom>("finish_zoom");
 }
 
 void FPSInputController::start() {

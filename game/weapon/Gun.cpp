@@ -124,18 +124,18 @@ void Gun::describe(bv::Describe<Gun>& d) {
     d.field("hit", &Gun::hit);
     d.field("hit_game_object", &Gun::hit_game_object);
 
-    d.message("SetActive", &Gun::SetActive);
-    d.message("Shoot", &Gun::Shoot);
-    d.message("Reload", &Gun::Reload);
-    d.message("Zoom", &Gun::Zoom);
-    d.message("ZoomDelta", &Gun::ZoomDelta);
-    d.message("disable_zoom", &Gun::disable_zoom);
-    d.message("bullet_fired", &Gun::bullet_fired);
-    d.message("bullet_wasted", &Gun::bullet_wasted);
-    d.message("this_is_golden_shot", &Gun::this_is_golden_shot);
-    d.message("make_true_late_update", &Gun::make_true_late_update);
-    d.message("make_false_late_update", &Gun::make_false_late_update);
-    d.message("alarm_enemies", &Gun::alarm_enemies);
+    d.message<&Gun::SetActive>("SetActive");
+    d.message<&Gun::Shoot>("Shoot");
+    d.message<&Gun::Reload>("Reload");
+    d.message<&Gun::Zoom>("Zoom");
+    d.message<&Gun::ZoomDelta>("ZoomDelta");
+    d.message<&Gun::disable_zoom>("disable_zoom");
+    d.message<&Gun::bullet_fired>("bullet_fired");
+    d.message<&Gun::bullet_wasted>("bullet_wasted");
+    d.message<&Gun::this_is_golden_shot>("this_is_golden_shot");
+    d.message<&Gun::make_true_late_update>("make_true_late_update");
+    d.message<&Gun::make_false_late_update>("make_false_late_update");
+    d.message<&Gun::alarm_enemies>("alarm_enemies");
 }
 
 void Gun::awake() {

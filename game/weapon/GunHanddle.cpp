@@ -14,13 +14,13 @@ void GunHanddle::describe(bv::Describe<GunHanddle>& d) {
     d.field("Guns", &GunHanddle::Guns);
     d.field("GunIndex", &GunHanddle::GunIndex);
     d.field("CurrentGun", &GunHanddle::CurrentGun);
-    d.message("Shoot", &GunHanddle::Shoot);
-    d.message("Zoom", &GunHanddle::Zoom);
-    d.message("disable_zoom_panel", &GunHanddle::disable_zoom_panel);
-    d.message("Reload", &GunHanddle::Reload);
-    d.message("ZoomAdjust", &GunHanddle::ZoomAdjust);
-    d.message("HoldBreath", &GunHanddle::HoldBreath);
-    d.message("SwitchGun", &GunHanddle::switch_gun_by_name);
+    d.message<&GunHanddle::Shoot>("Shoot");
+    d.message<&GunHanddle::Zoom>("Zoom");
+    d.message<&GunHanddle::disable_zoom_panel>("disable_zoom_panel");
+    d.message<&GunHanddle::Reload>("Reload");
+    d.message<&GunHanddle::ZoomAdjust>("ZoomAdjust");
+    d.message<&GunHanddle::HoldBreath>("HoldBreath");
+    d.message<&GunHanddle::switch_gun_by_name>("SwitchGun");
 }
 
 void GunHanddle::start() {

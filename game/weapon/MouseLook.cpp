@@ -92,11 +92,11 @@ void MouseLook::describe(bv::Describe<MouseLook>& d) {
     d.field("do_aim", &MouseLook::do_aim);
     d.field("do_not_move_bool", &MouseLook::do_not_move_bool);
     d.field("tut_end", &MouseLook::tut_end);
-    d.message("donot_aim", &MouseLook::donot_aim);
-    d.message("do_aim_now", &MouseLook::do_aim_now);
-    d.message("do_not_move", &MouseLook::do_not_move);
-    d.message("tut_end_com", &MouseLook::tut_end_com);
-    d.message("time_up", &MouseLook::time_up);
+    d.message<&MouseLook::donot_aim>("donot_aim");
+    d.message<&MouseLook::do_aim_now>("do_aim_now");
+    d.message<&MouseLook::do_not_move>("do_not_move");
+    d.message<&MouseLook::tut_end_com>("tut_end_com");
+    d.message<&MouseLook::time_up>("time_up");
 }
 
 void MouseLook::awake() {

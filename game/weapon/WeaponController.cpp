@@ -26,9 +26,9 @@ void WeaponController::describe(bv::Describe<WeaponController>& d) {
     d.field("raycasting_screen_vector", &WeaponController::raycasting_screen_vector);
     d.field("play_anim", &WeaponController::play_anim);
     d.field("change_btn_texs", &WeaponController::change_btn_texs);
-    d.message("LaunchWeapon", static_cast<void (WeaponController::*)(const bv::Arg&)>(&WeaponController::LaunchWeapon));
-    d.message("finish_delay", &WeaponController::finish_delay);
-    d.message("switch_weapon", &WeaponController::switch_weapon);
+    d.message<static_cast<void (WeaponController::*)(const bv::Arg&)>(&WeaponController::LaunchWeapon)>("LaunchWeapon");
+    d.message<&WeaponController::finish_delay>("finish_delay");
+    d.message<&WeaponController::switch_weapon>("switch_weapon");
 }
 
 void WeaponController::show_model(int index, bool on) {

@@ -65,9 +65,9 @@ void WeaponLauncher::describe(bv::Describe<WeaponLauncher>& d) {
     d.field("muzzle_waiter", &WeaponLauncher::muzzle_waiter);
     d.field("shell_waiter", &WeaponLauncher::shell_waiter);
     d.field("currentOuter", &WeaponLauncher::currentOuter);
-    d.message("Shoot", &WeaponLauncher::Shoot);
-    d.message("Unlock", &WeaponLauncher::Unlock);
-    d.message("increase_rockets", &WeaponLauncher::increase_rockets);
+    d.message<&WeaponLauncher::Shoot>("Shoot");
+    d.message<&WeaponLauncher::Unlock>("Unlock");
+    d.message<&WeaponLauncher::increase_rockets>("increase_rockets");
 }
 
 void WeaponLauncher::start() {

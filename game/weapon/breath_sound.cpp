@@ -10,9 +10,9 @@ BV_DEFINE_COMPONENT(breath_sound)
 void breath_sound::describe(bv::Describe<breath_sound>& d) {
     d.field("green_sound", &breath_sound::green_sound);
     d.field("red_sound", &breath_sound::red_sound);
-    d.message("play_green_sound", &breath_sound::play_green_sound);
-    d.message("change_sound", &breath_sound::change_sound);
-    d.message("stop_sound", &breath_sound::stop_sound);
+    d.message<&breath_sound::play_green_sound>("play_green_sound");
+    d.message<&breath_sound::change_sound>("change_sound");
+    d.message<&breath_sound::stop_sound>("stop_sound");
 }
 
 void breath_sound::play_green_sound() {

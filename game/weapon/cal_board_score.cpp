@@ -11,7 +11,7 @@ void cal_board_score::describe(bv::Describe<cal_board_score>& d) {
     d.field("distance_trans", &cal_board_score::distance_trans);
     d.field("center_trans", &cal_board_score::center_trans);
     d.field("distances", &cal_board_score::distances);
-    d.message("cal_distances", &cal_board_score::cal_distances);
+    d.message<&cal_board_score::cal_distances>("cal_distances");
 }
 
 void cal_board_score::start() {

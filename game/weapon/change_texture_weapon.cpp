@@ -11,7 +11,7 @@ BV_DEFINE_COMPONENT(change_texture_weapon)
 void change_texture_weapon::describe(bv::Describe<change_texture_weapon>& d) {
     d.field("is_bow", &change_texture_weapon::is_bow);
     d.field("weapon_tex", &change_texture_weapon::weapon_tex);
-    d.message("change_texture", &change_texture_weapon::change_texture);
+    d.message<&change_texture_weapon::change_texture>("change_texture");
 }
 
 void change_texture_weapon::awake() { change_texture(); }

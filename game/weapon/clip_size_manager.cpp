@@ -10,7 +10,7 @@ void clip_size_manager::describe(bv::Describe<clip_size_manager>& d) {
     d.field("bullets", &clip_size_manager::bullets);
     d.field("fired_bullet_anim", &clip_size_manager::fired_bullet_anim);
     d.field("last_time_bullets", &clip_size_manager::last_time_bullets);
-    d.message("set_bullet_active", &clip_size_manager::set_bullet_active);
+    d.message<&clip_size_manager::set_bullet_active>("set_bullet_active");
 }
 
 void clip_size_manager::start() {

@@ -6,8 +6,8 @@ BV_DEFINE_COMPONENT(disable_cam)
 
 void disable_cam::describe(bv::Describe<disable_cam>& d) {
     d.field("camera", &disable_cam::camera);
-    d.message("disable_the_cam", &disable_cam::disable_the_cam);
-    d.message("enable_the_cam", &disable_cam::enable_the_cam);
+    d.message<&disable_cam::disable_the_cam>("disable_the_cam");
+    d.message<&disable_cam::enable_the_cam>("enable_the_cam");
 }
 
 void disable_cam::disable_the_cam() {

@@ -19,7 +19,7 @@ void fade_in_out::describe(bv::Describe<fade_in_out>& d) {
     d.field("end_color", &fade_in_out::end_color);
     d.field("duration", &fade_in_out::duration);
     d.field("lerper", &fade_in_out::lerper);
-    d.message("fade_out", &fade_in_out::fade_out);
+    d.message<&fade_in_out::fade_out>("fade_out");
 }
 
 void fade_in_out::start() { is_fade_in = false; }

@@ -13,7 +13,7 @@ void goBack_to_player::describe(bv::Describe<goBack_to_player>& d) {
     d.field("speed", &goBack_to_player::speed);
     d.field("target_obj", &goBack_to_player::target_obj);
     d.field("player_trans", &goBack_to_player::player_trans);
-    d.message("start_backing", &goBack_to_player::start_backing);
+    d.message<&goBack_to_player::start_backing>("start_backing");
 }
 
 void goBack_to_player::start() {

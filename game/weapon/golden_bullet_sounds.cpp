@@ -15,10 +15,10 @@ void golden_bullet_sounds::describe(bv::Describe<golden_bullet_sounds>& d) {
     d.field("bullet_moving_sound", &golden_bullet_sounds::bullet_moving_sound);
     d.field("bullet_hit_sound", &golden_bullet_sounds::bullet_hit_sound);
     d.field("audio_player", &golden_bullet_sounds::audio_player);
-    d.message("play_fire_sound", &golden_bullet_sounds::play_fire_sound);
-    d.message("play_moving_sound", &golden_bullet_sounds::play_moving_sound);
-    d.message("play_hit_sound", &golden_bullet_sounds::play_hit_sound);
-    d.message("set_repeating", &golden_bullet_sounds::set_repeating);
+    d.message<&golden_bullet_sounds::play_fire_sound>("play_fire_sound");
+    d.message<&golden_bullet_sounds::play_moving_sound>("play_moving_sound");
+    d.message<&golden_bullet_sounds::play_hit_sound>("play_hit_sound");
+    d.message<&golden_bullet_sounds::set_repeating>("set_repeating");
 }
 
 void golden_bullet_sounds::start() {

@@ -33,10 +33,10 @@ void golden_effect_controller::describe(bv::Describe<golden_effect_controller>& 
     d.field("time_of_lerper", &golden_effect_controller::time_of_lerper);
     d.field("start_position", &golden_effect_controller::start_position);
     d.field("increase_speed", &golden_effect_controller::increase_speed);
-    d.message("set_final_target", &golden_effect_controller::set_final_target);
-    d.message("set_final_gb", &golden_effect_controller::set_final_gb);
-    d.message("set_final_score", &golden_effect_controller::set_final_score);
-    d.message("start_moving", &golden_effect_controller::start_moving);
+    d.message<&golden_effect_controller::set_final_target>("set_final_target");
+    d.message<&golden_effect_controller::set_final_gb>("set_final_gb");
+    d.message<&golden_effect_controller::set_final_score>("set_final_score");
+    d.message<&golden_effect_controller::start_moving>("start_moving");
 }
 
 void golden_effect_controller::awake() {

@@ -42,9 +42,9 @@ void guided_golden_shot::describe(bv::Describe<guided_golden_shot>& d) {
     d.field("objs_to_disable", &guided_golden_shot::objs_to_disable);
     d.static_field("is_auto_shot", &guided_golden_shot::is_auto_shot);
     d.field("player", &guided_golden_shot::player);
-    d.message("play_golden_shot", &guided_golden_shot::play_golden_shot);
-    d.message("disable_all", &guided_golden_shot::disable_all);
-    d.message("enable_all", &guided_golden_shot::enable_all);
+    d.message<&guided_golden_shot::play_golden_shot>("play_golden_shot");
+    d.message<&guided_golden_shot::disable_all>("disable_all");
+    d.message<&guided_golden_shot::enable_all>("enable_all");
 }
 
 void guided_golden_shot::start() {

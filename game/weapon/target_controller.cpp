@@ -13,7 +13,7 @@ BV_DEFINE_COMPONENT(target_controller)
 void target_controller::describe(bv::Describe<target_controller>& d) {
     d.field("explosion", &target_controller::explosion);
     d.field("center_transform", &target_controller::center_transform);
-    d.message("bullet_hit_score", &target_controller::bullet_hit_score);
+    d.message<&target_controller::bullet_hit_score>("bullet_hit_score");
 }
 
 void target_controller::start() {

@@ -26,8 +26,8 @@ void Animation::describe(Describe<Animation>& d) {
     d.field("play_automatically", &Animation::play_automatically);
     d.field("animate_off_screen", &Animation::animate_off_screen);
     d.field("states", &Animation::states);
-    d.message("play", &Animation::play_by_name);
-    d.message("stop", static_cast<void (Animation::*)()>(&Animation::stop));
+    d.message<&Animation::play_by_name>("play");
+    d.message<static_cast<void (Animation::*)()>(&Animation::stop)>("stop");
 }
 
 namespace {

@@ -21,7 +21,7 @@ void Animator::describe(Describe<Animator>& d) {
     d.field("state", &Animator::state);
     d.field("state_time", &Animator::state_time);
     d.field("parameters", &Animator::parameters);
-    d.message("play", &Animator::play_state);
+    d.message<&Animator::play_state>("play");
 }
 
 namespace {

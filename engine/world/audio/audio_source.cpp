@@ -18,8 +18,8 @@ void AudioSource::describe(Describe<AudioSource>& d) {
     d.field("loop", &AudioSource::loop);
     d.field("mute", &AudioSource::mute);
     d.field("play_on_awake", &AudioSource::play_on_awake);
-    d.message("play", &AudioSource::play);
-    d.message("stop", &AudioSource::stop);
+    d.message<&AudioSource::play>("play");
+    d.message<&AudioSource::stop>("stop");
 }
 
 AudioDevice& AudioSource::device() const { return engine().services().get<AudioDevice>(); }

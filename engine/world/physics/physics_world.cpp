@@ -181,7 +181,7 @@ void tell(const Ref<GameObject>& target, F&& f) {
         object = target.get();
         if (!object || i >= object->components().size()) return;
         Component& c = *object->components()[i];
-        if (c.lifetime_token().expired()) continue;
+        if (c.lifetime_ended()) continue;
         f(c);
     }
 }
@@ -963,7 +963,7 @@ void PhysicsWorld::fixed_step(double dt) { impl_->step(static_cast<btScalar>(dt)
 void PhysicsWorld::add_collider(Collider& collider) { impl_->add_collider(collider); }
 
 void PhysicsWorld::remove_collider(Collider& collider, bool tell_exits) {
-    if (collider.lifetime_token().expired()) {
+    if (collider.lifetime_ended()) {
         // The engine is shutting down: parents and neighbours may be gone already.
         impl_->close();
         return;
@@ -991,7 +991,7 @@ void PhysicsWorld::collider_trigger_changed(Collider& collider) {
 void PhysicsWorld::add_body(RigidBody& body) { impl_->add_body(body); }
 
 void PhysicsWorld::remove_body(RigidBody& body) {
-    if (body.lifetime_token().expired()) {
+    if (body.lifetime_ended()) {
         // The engine is shutting down: parents and neighbours may be gone already.
         impl_->close();
         return;

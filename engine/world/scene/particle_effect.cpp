@@ -13,8 +13,8 @@ void ParticleEffect::describe(Describe<ParticleEffect>& d) {
     d.field("duration", &ParticleEffect::duration);
     d.field("texture", &ParticleEffect::texture);
     d.field("destroy_when_done", &ParticleEffect::destroy_when_done);
-    d.message("play", &ParticleEffect::play);
-    d.message("stop", &ParticleEffect::stop);
+    d.message<&ParticleEffect::play>("play");
+    d.message<&ParticleEffect::stop>("stop");
 }
 
 void ParticleEffect::play() {

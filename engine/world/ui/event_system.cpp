@@ -27,8 +27,8 @@ BV_DEFINE_COMPONENT(EventSystem)
 
 void EventSystem::describe(Describe<EventSystem>& d) {
     d.field("on_back", &EventSystem::on_back);
-    d.message("submit", &EventSystem::submit);
-    d.message("back", &EventSystem::back);
+    d.message<&EventSystem::submit>("submit");
+    d.message<&EventSystem::back>("back");
 }
 
 bool ui_owns_touch(Engine& engine, Vec2 p, const GameObject* aim_area) {

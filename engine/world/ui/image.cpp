@@ -22,7 +22,7 @@ void Image::describe(Describe<Image>& d) {
     d.field("image_type", &Image::image_type);
     d.field("fill_method", &Image::fill_method);
     d.field("fill_amount", &Image::fill_amount);
-    d.message("set_fill_amount", &Image::set_fill_amount);
+    d.message<&Image::set_fill_amount>("set_fill_amount");
 }
 
 void Image::set_fill_amount(float amount) { fill_amount = clamp01(amount); }

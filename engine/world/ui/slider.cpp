@@ -27,7 +27,7 @@ void Slider::describe(Describe<Slider>& d) {
     d.field("on_value_changed", &Slider::on_value_changed);
     d.field("fill_rect", &Slider::fill_rect);
     d.field("handle_rect", &Slider::handle_rect);
-    d.message("set_value", &Slider::set_value);
+    d.message<&Slider::set_value>("set_value");
 }
 
 // A range authored upside down still holds the value between its two ends.

@@ -20,7 +20,7 @@ void Text::describe(Describe<Text>& d) {
     d.field("font", &Text::font);
     d.field("font_size", &Text::font_size);
     d.field("alignment", &Text::alignment);
-    d.message("set_text", &Text::set_text);
+    d.message<&Text::set_text>("set_text");
 }
 
 }  // namespace bv

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -645,6 +646,74 @@ TEST(Engine, TagLookUpsAgreeWithAWalkOverEveryObject) {
         EXPECT_EQ(engine.tagged(tag).size(), tagged_live) << "swept objects leave the index: " << tag;
     }
     EXPECT_TRUE(engine.tagged("never used").empty());
+}
+
+// A Probe of another class without a table of its own: it shares Probe's table, and a look-up
+// for it must not take the plain Probes beside it.
+class LoudProbe : public Probe {
+public:
+    int loud = 0;
+};
+
+// The look-ups by type against a walk over every object and its components, through a seeded run
+// of makes, components added to older objects (so that the order they were added in is not the
+// objects' order), activations, destroys of components and objects, in and between frames.
+TEST(Engine, TypeLookUpsAgreeWithAWalkOverEveryObject) {
+    Engine engine;
+    Random random(20261226);
+    auto walk = [&]<class T>(T*) {
+        std::vector<T*> out;
+        for (const auto& o : engine.objects())
+            if (o->active_in_hierarchy() && !o->destroy_requested())
+                for (T* t : o->get_components<T>()) out.push_back(t);
+        return out;
+    };
+    auto live = [&] {
+        std::vector<GameObject*> out;
+        for (const auto& o : engine.objects())
+            if (!o->destroy_requested()) out.push_back(o.get());
+        return out;
+    };
+    std::size_t most_found = 0;
+    for (int round = 0; round < 800; ++round) {
+        const std::vector<GameObject*> objects = live();
+        GameObject* some = objects.empty() ? nullptr : objects[random.range_int(0, int(objects.size()) - 1)];
+        switch (random.range_int(0, 7)) {
+            case 0:
+                engine.create_object("o" + std::to_string(round), some && random.range_int(0, 2) == 0 ? some : nullptr);
+                break;
+            case 1:
+            case 2:
+                if (!some) break;
+                if (random.range_int(0, 2) == 0)
+                    some->add_component(std::make_unique<LoudProbe>());
+                else
+                    some->add_component<Probe>();
+                break;
+            case 3:
+                if (some) some->set_active(!some->active_self());
+                break;
+            case 4:
+                if (some) engine.destroy(*some);
+                break;
+            case 5:
+                if (some && !some->components().empty())
+                    engine.destroy(*some->components()[random.range_int(0, int(some->components().size()) - 1)]);
+                break;
+            case 6:
+            case 7: engine.step(kFrame); break;
+        }
+        const std::vector<Probe*> probes = walk(static_cast<Probe*>(nullptr));
+        most_found = std::max(most_found, probes.size());
+        ASSERT_EQ(engine.find_objects_of_type<Probe>(), probes) << "after round " << round;
+        ASSERT_EQ(engine.find_object_of_type<Probe>(), probes.empty() ? nullptr : probes.front());
+        const std::vector<LoudProbe*> loud = walk(static_cast<LoudProbe*>(nullptr));
+        ASSERT_EQ(engine.find_objects_of_type<LoudProbe>(), loud) << "after round " << round;
+        ASSERT_EQ(engine.find_object_of_type<LoudProbe>(), loud.empty() ? nullptr : loud.front());
+        const std::vector<Component*> all = walk(static_cast<Component*>(nullptr));
+        ASSERT_EQ(engine.find_objects_of_type<Component>(), all) << "after round " << round;
+    }
+    EXPECT_GE(most_found, 10u) << "the run should have made a crowd to look through";
 }
 
 TEST(Engine, FindPathWalksTheHierarchyFromARoot) {

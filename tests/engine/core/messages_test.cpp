@@ -144,6 +144,12 @@ TEST(Messages, UnansweredMessageIsDroppedSilently) {
     engine.send(o, "nobody_answers", 3);
     engine.send(empty, "add", 3);
     o.send("nobody_answers");
+    // No name at all (a name field left empty): nothing answers it, before or after a route.
+    GameObject& answering = engine.create_object("answering");
+    Probe& p = answering.add_component<Probe>();
+    for (int i = 0; i < 2; ++i) engine.send(answering, MessageId(), 1);
+    EXPECT_FALSE(engine.call(p, MessageId()));
+    EXPECT_EQ(p.total, 0);
     EXPECT_TRUE(log.lines().empty());
 }
 
@@ -455,6 +461,188 @@ TEST(Messages, DerivedTypeAnswersItsBaseOperations) {
     EXPECT_EQ(d.type().operation_names(), (std::vector<std::string>{"hit", "heal"}));
     ASSERT_NE(d.type().fields().find("hits"), nullptr);
     EXPECT_EQ(d.type().fields().write_all(&d)["hits"], 3);
+}
+
+// Operations named as template arguments, in every form the stored ones take, one inherited.
+class DirectBase : public Component {
+    BV_COMPONENT(DirectBase)
+    void knock(int n) { knocks += n; }
+    int knocks = 0;
+};
+BV_DEFINE_COMPONENT(DirectBase)
+void DirectBase::describe(Describe<DirectBase>& d) { d.message<&DirectBase::knock>("knock"); }
+
+class Direct : public DirectBase {
+    BV_COMPONENT(Direct)
+    void ping() { ++pings; }
+    void add(int n) { total += n; }
+    void scale(float f) { factor = f; }
+    void flag(bool b) { on = b; }
+    void name_it(const std::string& s) { text = s; }
+    void rename(std::string s) { text = "re:" + s; }
+    void at(Vec3 v) { point = v; }
+    void hold(GameObject* o) { held = Ref<GameObject>(o); }
+    void any(const Arg& a) { kinds.push_back(Arg::kind_name(a.kind())); }
+    Routine later() {
+        co_await seconds(0.05);
+        ++pings;
+    }
+    int pings = 0, total = 0;
+    float factor = 0.0f;
+    bool on = false;
+    std::string text;
+    Vec3 point{0.0f};
+    Ref<GameObject> held;
+    std::vector<std::string> kinds;
+};
+BV_DEFINE_COMPONENT(Direct)
+void Direct::describe(Describe<Direct>& d) {
+    d.base<DirectBase>();
+    d.message<&Direct::ping>("ping");
+    d.message<&Direct::add>("add");
+    d.message<&Direct::scale>("scale");
+    d.message<&Direct::flag>("flag");
+    d.message<&Direct::name_it>("name_it");
+    d.message<&Direct::rename>("rename");
+    d.message<&Direct::at>("at");
+    d.message<&Direct::hold>("hold");
+    d.message<&Direct::any>("any");
+    d.message<&Direct::later>("later");
+    d.message<&DirectBase::knock>("knock_too");  // a base's member under another name
+}
+
+TEST(Messages, OperationsNamedAsTemplateArgumentsTakeEveryFormOfTheStoredOnes) {
+    Engine engine;
+    GameObject& o = engine.create_object("o");
+    GameObject& other = engine.create_object("other");
+    Direct& d = o.add_component<Direct>();
+    struct Case {
+        const char* name;
+        Arg arg;
+        std::function<bool()> received;
+        const char* error = "";  // not empty: refused with this
+    };
+    const std::vector<Case> cases = {
+        {"ping", Arg{}, [&] { return d.pings == 1; }},
+        {"ping", Arg(3), [&] { return d.pings == 2; }},  // no parameter: takes whatever comes
+        {"add", Arg(7), [&] { return d.total == 7; }},
+        {"add", Arg(1.5f), [&] { return d.total == 7; }, "takes int, got float"},
+        {"add", Arg{}, [&] { return d.total == 7; }, "takes int, got none"},
+        {"scale", Arg(2.5f), [&] { return d.factor == 2.5f; }},
+        {"scale", Arg(3), [&] { return d.factor == 3.0f; }},  // an int reaches a float handler
+        {"scale", Arg("x"), [&] { return d.factor == 3.0f; }, "takes float, got string"},
+        {"flag", Arg(true), [&] { return d.on; }},
+        {"name_it", Arg("hello"), [&] { return d.text == "hello"; }},
+        {"rename", Arg("b"), [&] { return d.text == "re:b"; }},
+        {"at", Arg(Vec3{1.0f, -2.0f, 3.5f}),
+         [&] {
+             return d.point == Vec3{1.0f, -2.0f, 3.5f};
+         }},
+        {"hold", Arg(&other), [&] { return d.held.get() == &other; }},
+        {"any", Arg{}, [&] { return d.kinds == std::vector<std::string>{"none"}; }},
+        {"any", Arg(2.0f),
+         [&] {
+             return d.kinds == std::vector<std::string>{"none", "float"};
+         }},
+        {"knock", Arg(2), [&] { return d.knocks == 2; }},
+        {"knock_too", Arg(3), [&] { return d.knocks == 5; }},
+    };
+    for (int round = 0; round < 2; ++round) {  // the first send finds the route, the second takes it
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + c.error + (round ? " (remembered)" : ""));
+            LogCapture log;
+            engine.send(o, c.name, c.arg);
+            if (*c.error) {
+                ASSERT_EQ(log.lines().size(), 1u);
+                EXPECT_TRUE(log.contains(std::string("'") + c.name + "' on Direct at /o " + c.error));
+            } else {
+                EXPECT_TRUE(log.lines().empty());
+            }
+            EXPECT_TRUE(c.received());
+        }
+        d.pings = d.total = d.knocks = 0;
+        d.factor = 0.0f;
+        d.kinds.clear();
+    }
+    EXPECT_TRUE(engine.call(d, "add", 4));
+    EXPECT_EQ(d.total, 4);
+
+    // An operation returning a routine: the engine runs it on the component.
+    engine.send(o, "later");
+    EXPECT_EQ(d.pings, 0);
+    for (int i = 0; i < 5; ++i) engine.step(kFrame);
+    EXPECT_EQ(d.pings, 1);
+    // Delayed calls reach them too.
+    d.invoke("ping", 0.0f);
+    engine.step(kFrame);
+    EXPECT_EQ(d.pings, 2);
+    EXPECT_EQ(d.type().operation_names(),
+              (std::vector<std::string>{"knock", "ping", "add", "scale", "flag", "name_it", "rename", "at", "hold",
+                                        "any", "later", "knock_too"}));
+}
+
+// A remembered route takes a send past the checks in one step: whatever would stop or mark the
+// send must still do so once the route is known.
+TEST(Messages, ARememberedRouteStillMeetsEveryCheck) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine&, GameObject& parent, GameObject& target)> change;
+        bool delivered;
+        bool traced;
+    };
+    const std::vector<Case> cases = {
+        {"nothing changes", [](Engine&, GameObject&, GameObject&) {}, true, false},
+        {"the object is deactivated", [](Engine&, GameObject&, GameObject& t) { t.set_active(false); }, false, false},
+        {"its parent is deactivated", [](Engine&, GameObject& p, GameObject&) { p.set_active(false); }, false, false},
+        {"deactivated and back",
+         [](Engine&, GameObject& p, GameObject&) {
+             p.set_active(false);
+             p.set_active(true);
+         },
+         true, false},
+        {"a trace is kept", [](Engine& e, GameObject&, GameObject&) { e.trace().keep_in_memory(true); }, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine engine;
+        GameObject& parent = engine.create_object("parent");
+        GameObject& target = engine.create_object("target", &parent);
+        Probe& p = target.add_component<Probe>();
+        engine.send(target, "add", 1);
+        engine.send(target, "add", 1);
+        ASSERT_EQ(p.total, 2);
+        const int sent = engine.messages_this_frame();
+        c.change(engine, parent, target);
+        const int sent_after_change = engine.messages_this_frame();
+        engine.send(target, "add", 5);
+        if (c.delivered) {
+            EXPECT_EQ(p.total, 7);
+            EXPECT_EQ(engine.messages_this_frame(), sent_after_change + 1);
+        } else {
+            EXPECT_EQ(p.total, 2);
+            EXPECT_EQ(engine.messages_this_frame(), sent);
+        }
+        EXPECT_EQ(engine.trace().of_kind("message").size(), c.traced ? 1u : 0u);
+    }
+
+    // Children are swept before their parent's components hear on_destroy: a send from there to
+    // a swept child whose route was known is dropped.
+    Engine engine;
+    GameObject& parent = engine.create_object("parent");
+    GameObject& child = engine.create_object("child", &parent);
+    Probe& in_child = child.add_component<Probe>();
+    Probe& in_parent = parent.add_component<Probe>();
+    engine.send(child, "add", 1);
+    engine.send(child, "add", 1);
+    int child_total_after = -1;
+    in_parent.on_hook = [&](Probe&, std::string_view hook) {
+        if (hook != "on_destroy") return;
+        engine.send(child, "add", 5);
+        child_total_after = in_child.total;
+    };
+    engine.destroy(parent);
+    engine.step(kFrame);
+    EXPECT_EQ(child_total_after, 2);
 }
 
 // ---------------------------------------------------------------------------------------------
