@@ -333,16 +333,19 @@ template <class T>
 struct HookCaller {
     // Hook 0 fixed_update, 1 update, 2 late_update; called by name so the call is not virtual.
     template <int K>
+    static void call(T& t) {
+        if constexpr (K == 0)
+            t.T::fixed_update();
+        else if constexpr (K == 1)
+            t.T::update();
+        else
+            t.T::late_update();
+    }
+    template <int K>
     static void run(const std::vector<HookEntry>& list, std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i) {
             if (!list[i].runnable()) continue;
-            T& t = static_cast<T&>(*list[i].component());
-            if constexpr (K == 0)
-                t.T::fixed_update();
-            else if constexpr (K == 1)
-                t.T::update();
-            else
-                t.T::late_update();
+            call<K>(static_cast<T&>(*list[i].component()));
         }
     }
     template <int K>
@@ -350,13 +353,7 @@ struct HookCaller {
         for (std::size_t i = 0; i < count; ++i) {
             if (blocked != 0) [[unlikely]]
                 return i;
-            T& t = static_cast<T&>(*reinterpret_cast<Component*>(first + i * stride));
-            if constexpr (K == 0)
-                t.T::fixed_update();
-            else if constexpr (K == 1)
-                t.T::update();
-            else
-                t.T::late_update();
+            call<K>(static_cast<T&>(*reinterpret_cast<Component*>(first + i * stride)));
         }
         return count;
     }
