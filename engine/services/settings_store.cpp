@@ -1,7 +1,8 @@
 // Settings stores: an in-memory map and one SQLite file, plus where that file lives.
 // The SQLite store commits every write on its own (WAL journal, synchronous=FULL), so a set_*
-// that returned survives a kill or a power cut; a batch commits its writes as one. An unreadable file is moved aside, never
-// overwritten; a write the file refuses stays in memory and is saved again with the next write.
+// that returned survives a kill or a power cut; a batch commits its writes as one. An unreadable
+// file is moved aside, never overwritten; a write the file refuses stays in memory and is saved
+// again with the next write.
 #include "engine/services/settings_store.h"
 
 #include <fcntl.h>
@@ -108,7 +109,7 @@ public:
         if (!batch_clear_) stored = listing();
         if (batch_.empty()) return stored;
         std::map<std::string, SettingValue, std::less<>> merged(std::make_move_iterator(stored.begin()),
-                                                              std::make_move_iterator(stored.end()));
+                                                                std::make_move_iterator(stored.end()));
         for (const auto& [key, change] : batch_) {
             if (change)
                 merged.insert_or_assign(key, *change);

@@ -74,6 +74,14 @@ public:
     double last_dt = 0.0;
 };
 
+// The objects not yet asked to go, for the seeded look-up tests to pick from.
+std::vector<GameObject*> live_objects(Engine& engine) {
+    std::vector<GameObject*> out;
+    for (const auto& o : engine.objects())
+        if (!o->destroy_requested()) out.push_back(o.get());
+    return out;
+}
+
 TEST(Engine, FrameRunsItsStepsInOrder) {
     Engine engine;
     RecordingSystem system;
@@ -605,14 +613,8 @@ TEST(Engine, TagLookUpsAgreeWithAWalkOverEveryObject) {
             if (o->active_in_hierarchy() && !o->destroy_requested() && o->compare_tag(tag)) out.push_back(o.get());
         return out;
     };
-    auto live = [&] {
-        std::vector<GameObject*> out;
-        for (const auto& o : engine.objects())
-            if (!o->destroy_requested()) out.push_back(o.get());
-        return out;
-    };
     for (int round = 0; round < 600; ++round) {
-        const std::vector<GameObject*> objects = live();
+        const std::vector<GameObject*> objects = live_objects(engine);
         GameObject* some = objects.empty() ? nullptr : objects[random.range_int(0, int(objects.size()) - 1)];
         switch (random.range_int(0, 6)) {
             case 0:
@@ -668,15 +670,9 @@ TEST(Engine, TypeLookUpsAgreeWithAWalkOverEveryObject) {
                 for (T* t : o->get_components<T>()) out.push_back(t);
         return out;
     };
-    auto live = [&] {
-        std::vector<GameObject*> out;
-        for (const auto& o : engine.objects())
-            if (!o->destroy_requested()) out.push_back(o.get());
-        return out;
-    };
     std::size_t most_found = 0;
     for (int round = 0; round < 800; ++round) {
-        const std::vector<GameObject*> objects = live();
+        const std::vector<GameObject*> objects = live_objects(engine);
         GameObject* some = objects.empty() ? nullptr : objects[random.range_int(0, int(objects.size()) - 1)];
         switch (random.range_int(0, 7)) {
             case 0:
